@@ -1,0 +1,57 @@
+#pragma once
+// CFile: the framework's file object. One object per use; it closes what it still
+// holds when destroyed. Opening reports failure by its result; errors met while
+// reading, writing or seeking an open file are thrown as CFileException.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class CFileException : public std::runtime_error {
+public:
+    CFileException(std::string path, int cause, const std::string& what);
+    const std::string& GetPath() const noexcept { return m_path; }
+    int GetCause() const noexcept { return m_cause; }  // errno value, 0 when none applies
+
+private:
+    std::string m_path;
+    int m_cause;
+};
+
+class CFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        modeCreate = 0x1000,  // create, or empty an existing file
+    };
+
+    CFile() = default;
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // False when the file cannot be opened; never throws for that.
+    bool Open(const char* path, unsigned flags);
+    bool IsOpen() const noexcept { return m_fd >= 0; }
+    const std::string& GetFilePath() const noexcept { return m_path; }
+
+    // Reads up to count bytes at the current position; fewer only at the end of the file.
+    std::size_t Read(void* buffer, std::size_t count);
+    void Write(const void* buffer, std::size_t count);
+    std::uint64_t GetPosition() const;
+    void SeekToBegin();
+    std::uint64_t Seek(std::uint64_t offsetFromStart);
+    std::uint64_t GetLength() const;
+    // Flushes written data to the storage device.
+    void Flush();
+    void Close();
+
+private:
+    [[noreturn]] void Fail(const char* operation, int cause) const;
+
+    int m_fd = -1;
+    std::string m_path;
+};
