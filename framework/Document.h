@@ -1,0 +1,49 @@
+#pragma once
+// CDocument: the framework's document. It carries a path, a title and a modified
+// flag, knows its views and its template, and serialises through an archive.
+
+#include <string>
+#include <vector>
+
+#include "framework/CmdTarget.h"
+
+class CView;
+class CDocTemplate;
+class CArchive;
+
+class CDocument : public CCmdTarget {
+    TALO_DECLARE_DYNAMIC(CDocument)
+public:
+    CDocument();
+    ~CDocument() override;
+
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const char* path);
+    virtual bool OnSaveDocument(const char* path);
+    virtual void Serialize(CArchive& archive);
+    virtual void DeleteContents() {}
+
+    const std::string& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(const std::string& path, bool addToRecentFiles = true);
+    const std::string& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(const std::string& title);
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(CView* sender);
+
+    CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+    void SetDocTemplate(CDocTemplate* docTemplate) { m_pDocTemplate = docTemplate; }
+
+    TALO_DECLARE_COMMAND_TABLE()
+
+protected:
+    std::string m_strPathName;
+    std::string m_strTitle;
+    bool m_bModified = false;
+    std::vector<CView*> m_views;
+    CDocTemplate* m_pDocTemplate = nullptr;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// CWinApp: the one application object. The entry routine (TaloMain) creates the Qt
+// application, calls InitInstance, then runs the message loop while it returned true.
+// It is the last stop of command routing.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/CmdTarget.h"
+
+class CWnd;
+class CDocument;
+class CDocTemplate;
+class CRecentFileList;
+class CCommandLineInfo;
+
+class CWinApp : public CCmdTarget {
+    TALO_DECLARE_DYNAMIC(CWinApp)
+public:
+    // Without a name the application takes it from string 57344.
+    explicit CWinApp(const char* appName = nullptr);
+    ~CWinApp() override;
+
+    virtual bool InitInstance() = 0;
+    virtual int ExitInstance();
+    // Runs the message loop; returns the exit code.
+    virtual int Run();
+
+    CWnd* m_pMainWnd = nullptr;
+    std::string m_pszAppName;
+    std::string m_pszRegistryKey;
+
+    // Settings and recent files.
+    void SetRegistryKey(const char* key);
+    void LoadStdProfileSettings(unsigned maxRecentFiles = 4);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(const std::string& path);
+    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+
+    // Documents.
+    void AddDocTemplate(CDocTemplate* docTemplate);  // takes ownership
+    CDocTemplate* GetDocTemplate() const;
+    void ParseCommandLine(CCommandLineInfo& info);
+    bool ProcessShellCommand(CCommandLineInfo& info);
+    virtual CDocument* OpenDocumentFile(const char* path);
+
+    // The framework's standard commands that applications put in their tables.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+
+    TALO_DECLARE_COMMAND_TABLE()
+
+protected:
+    std::unique_ptr<CRecentFileList> m_pRecentFileList;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+};
+
+// The application object, set by CWinApp's constructor.
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+
+// Entry routine: creates the Qt application from argc/argv, starts the application object.
+int TaloMain(int argc, char** argv);
