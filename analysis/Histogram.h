@@ -14,8 +14,12 @@ struct ChannelCounts {
     std::array<std::int32_t, 256> blue{};
 };
 
-// How often each value occurs in each channel of the image.
+// How often each value occurs in each channel of the image. A count saturates at
+// 2147483647, which only images of more pixels than that can reach.
 ChannelCounts CountChannels(const CRgbImage& source);
 
-// Sizes the three charts to 256 x 256 and draws the counts of source into them.
+// Sizes the three charts to 256 x 256 and draws the counts of source into them: red,
+// green and blue bars on black, each of height count / range * 255 + 0.5 (truncated,
+// range = largest minus smallest count of the channel, no bars when it is 0), a height
+// of 256 or more filling the whole column. The source may be one of the charts.
 void BuildHistogramCharts(const CRgbImage& source, CRgbImage& red, CRgbImage& green, CRgbImage& blue);

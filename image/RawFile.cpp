@@ -1,0 +1,66 @@
+// Headerless 8-bit grey files: one byte per pixel, top row first, no padding; the
+// caller supplies the size.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+#include "image/ImageLimits.h"
+#include "image/RgbImage.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Bytes read per fread call; a row longer than this is read in several pieces.
+constexpr std::size_t kReadChunkBytes = 16 * 1024;
+
+}  // namespace
+
+bool CRgbImage::LoadRaw(const char* path, std::int32_t width, std::int32_t height) {
+    // -1 means no size; anything more negative is no size either. Both are refused
+    // before the file is opened, as is a size the reader would not allocate.
+    if (path == nullptr || width < 0 || height < 0) return false;
+    if (!talo::Buffer24Bytes(width, height, talo::kMaxReaderImageBytes)) return false;
+
+    const UniqueFile file(std::fopen(path, "rb"));
+    if (!file) return false;
+
+    Create(width, height);
+
+    // Matches a byte-at-a-time reader whose reads past the end leave the last byte in
+    // place: once the file runs short, every remaining pixel repeats the last byte
+    // read, and a file that yields nothing gives black.
+    std::array<std::uint8_t, kReadChunkBytes> chunk{};
+    std::uint8_t last = 0;
+    bool exhausted = false;
+    const std::size_t rowPixels = static_cast<std::size_t>(width);
+    const std::size_t stride = static_cast<std::size_t>(m_stride);
+    for (std::int32_t y = 0; y < height; ++y) {
+        // The file is top-down, the buffer bottom-up.
+        std::uint8_t* out = m_pixels + stride * static_cast<std::size_t>(height - y - 1);
+        std::size_t done = 0;
+        while (done < rowPixels) {
+            const std::size_t want = std::min(kReadChunkBytes, rowPixels - done);
+            const std::size_t got = exhausted ? 0 : std::fread(chunk.data(), 1, want, file.get());
+            if (got < want) exhausted = true;
+            for (std::size_t i = 0; i < want; ++i, out += 3) {
+                if (i < got) last = chunk[i];
+                out[0] = out[1] = out[2] = last;
+            }
+            done += want;
+        }
+    }
+    return true;
+}
+
+bool CRgbImage::LoadRaw(const char* /*path*/) { return false; }
+
+// No RAW writer exists: which channel a grey file written from a colour image would
+// hold is not settled, so saving reports failure and touches no file.
+bool CRgbImage::SaveRaw(const char* /*path*/) { return false; }
