@@ -1,0 +1,51 @@
+#include "cli/Diagnostics.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/ExitStatus.h"
+
+namespace {
+
+constexpr std::string_view kToolName = "talo-image";
+
+// The whole line goes out in one write, so lines of a batch never interleave.
+void WriteLine(const std::string& line) {
+    std::fflush(stdout);
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+std::string Quoted(std::string_view path) { return "'" + std::string(path) + "'"; }
+
+}  // namespace
+
+void ReportError(std::string_view text) {
+    WriteLine(std::string(kToolName) + ": " + std::string(text) + "\n");
+}
+
+void ReportCannotRead(std::string_view path, std::string_view cause) {
+    ReportError("cannot read " + Quoted(path) + ": " + std::string(cause));
+}
+
+void ReportCannotWrite(std::string_view path, std::string_view cause) {
+    ReportError("cannot write " + Quoted(path) + ": " + std::string(cause));
+}
+
+int ReportUsage(std::string_view command, std::string_view problem) {
+    std::string line = std::string(command) + ": " + std::string(problem);
+    line += " (see '" + std::string(kToolName) + " help " + std::string(command) + "')";
+    ReportError(line);
+    return kExitUsage;
+}
+
+bool FinishStandardOutput() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    const int cause = errno;
+    ReportError(std::string("cannot write standard output: ") +
+                (cause != 0 ? std::strerror(cause) : "write error"));
+    return false;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Reading an input picture for the subcommands, through CRgbImage::Load, with the
+// reason for a refusal in words.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/ArgParser.h"
+#include "image/RgbImage.h"
+
+struct InputSpec {
+    std::uint8_t type = IMAGE_TYPE_BMP;  // IMAGE_TYPE_BMP or IMAGE_TYPE_RAW
+    std::optional<ImageSize> rawSize;    // required for RAW
+};
+
+// The type an input is read as: the --from word when given, else the file name's
+// extension; a name with neither .bmp nor .raw is tried as BMP, so its content decides.
+// Empty when the --from word names no readable type.
+std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord);
+
+// Reads path as spec says. On refusal returns false and sets cause; the image is then
+// unspecified and callers discard it. Causes read like ("not a BMP file (bad signature)", "No such file or directory", ...).
+bool ReadImage(const std::string& path, const InputSpec& spec, CRgbImage& image, std::string& cause);
+
+// Why a file cannot be opened for reading, in the system's words; empty when it can.
+std::string OpenFailureCause(const std::string& path);

@@ -1,0 +1,31 @@
+#include "cli/InputOptions.h"
+
+#include "cli/Diagnostics.h"
+
+std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::string& path,
+                                           const CParsedArgs& args) {
+    const std::optional<std::string> from = args.Value(kFromOption.name);
+    const auto type = InputTypeOf(path, from);
+    if (!type) {
+        ReportUsage(command, "unknown input type '" + *from + "' (use bmp or raw)");
+        return std::nullopt;
+    }
+    InputSpec spec;
+    spec.type = *type;
+    if (const auto sizeText = args.Value(kSizeOption.name)) {
+        if (spec.type != IMAGE_TYPE_RAW) {
+            ReportUsage(command, "--size applies to RAW input only");
+            return std::nullopt;
+        }
+        spec.rawSize = ParseImageSize(*sizeText);
+        if (!spec.rawSize) {
+            ReportUsage(command, "bad size '" + *sizeText + "' (use WxH, as in 640x480)");
+            return std::nullopt;
+        }
+    }
+    if (spec.type == IMAGE_TYPE_RAW && !spec.rawSize) {
+        ReportUsage(command, "a RAW input needs --size WxH");
+        return std::nullopt;
+    }
+    return spec;
+}

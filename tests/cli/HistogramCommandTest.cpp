@@ -1,0 +1,136 @@
+// talo-image histogram: the counts as text, and the window's charts as files.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <sstream>
+
+#include "analysis/Histogram.h"
+#include "image/RgbImage.h"
+#include "tests/cli/BmpBytes.h"
+#include "tests/cli/TempDir.h"
+#include "tests/cli/ToolRun.h"
+
+namespace {
+
+// Six pixels whose channels repeat some values, so that the charts hold bars of
+// different heights.
+const std::vector<Rgb> kPixels{{10, 20, 30}, {10, 20, 40}, {200, 20, 30},
+                               {0, 0, 0},    {10, 7, 30},  {255, 255, 255}};
+
+CRgbImage LoadFixture(const TempDir& dir) {
+    CRgbImage image;
+    EXPECT_TRUE(image.LoadBmp((dir / "six.bmp").c_str()));
+    return image;
+}
+
+TEST(HistogramCommand, CsvHasAHeaderRowAndTheCountsOfEveryChannel) {
+    const TempDir dir;
+    WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
+    const ToolResult run = RunTool({"histogram", "six.bmp", "--csv"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 257u);
+    EXPECT_EQ(lines[0], "value,red,green,blue");
+
+    const ChannelCounts expected = CountChannels(LoadFixture(dir));
+    std::int64_t sums[3] = {0, 0, 0};
+    for (int v = 0; v < 256; ++v) {
+        SCOPED_TRACE(v);
+        std::istringstream row(lines[v + 1]);
+        int value = -1, red = -1, green = -1, blue = -1;
+        char c1 = 0, c2 = 0, c3 = 0;
+        row >> value >> c1 >> red >> c2 >> green >> c3 >> blue;
+        ASSERT_TRUE(row && c1 == ',' && c2 == ',' && c3 == ',') << lines[v + 1];
+        EXPECT_EQ(value, v);
+        EXPECT_EQ(red, expected.red[v]);
+        EXPECT_EQ(green, expected.green[v]);
+        EXPECT_EQ(blue, expected.blue[v]);
+        sums[0] += red;
+        sums[1] += green;
+        sums[2] += blue;
+    }
+    for (const std::int64_t sum : sums) EXPECT_EQ(sum, 6);
+    EXPECT_EQ(lines[1 + 10], "10,3,0,0");
+    EXPECT_EQ(lines[1 + 20], "20,0,3,0");
+}
+
+TEST(HistogramCommand, TableHasOneAlignedRowPerValue) {
+    const TempDir dir;
+    WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
+    const ToolResult run = RunTool({"histogram", "six.bmp"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 257u);
+    EXPECT_EQ(lines[0], "value        red      green       blue");
+    EXPECT_EQ(lines[1 + 30], "   30          0          0          3");
+    EXPECT_EQ(lines[1 + 255], "  255          1          1          1");
+}
+
+TEST(HistogramCommand, ChartsAreTheWindowsCharts) {
+    const TempDir dir;
+    WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
+    std::filesystem::create_directory(dir / "charts");
+    const ToolResult run = RunTool({"histogram", "six.bmp", "--charts", "charts/six"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SplitLines(run.out).size(), 257u);
+
+    CRgbImage red, green, blue;
+    BuildHistogramCharts(LoadFixture(dir), red, green, blue);
+    const std::pair<const char*, const CRgbImage*> charts[] = {
+        {"six-red.bmp", &red}, {"six-green.bmp", &green}, {"six-blue.bmp", &blue}};
+    for (const auto& [name, expected] : charts) {
+        SCOPED_TRACE(name);
+        CRgbImage written;
+        ASSERT_TRUE(written.LoadBmp((dir / "charts" / name).c_str()));
+        ASSERT_EQ(written.GetWidth(), 256);
+        ASSERT_EQ(written.GetHeight(), 256);
+        ASSERT_EQ(written.GetBufferSize(), expected->GetBufferSize());
+        EXPECT_EQ(std::memcmp(written.GetPixels(), expected->GetPixels(), expected->GetBufferSize()), 0);
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir / "charts" / "six-red.bmp"), 54u + 768 * 256);
+}
+
+TEST(HistogramCommand, FailuresWriteNoChartsAndNoTable) {
+    const TempDir dir;
+    WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
+    WriteBytes(dir / "bad.bmp", Bytes{'B', 'M', 1});
+    std::filesystem::create_directory(dir / "p-blue.bmp");  // the third chart cannot be written
+    const auto before = dir.Names();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"refused input", {"histogram", "bad.bmp", "--charts", "p"}, "talo-image: cannot read 'bad.bmp': "},
+        {"missing input", {"histogram", "gone.bmp", "--csv", "--charts", "p"},
+         "talo-image: cannot read 'gone.bmp': No such file or directory"},
+        {"chart directory missing", {"histogram", "six.bmp", "--charts", "none/p"},
+         "talo-image: cannot write 'none/p-red.bmp': No such file or directory"},
+        {"one chart blocked", {"histogram", "six.bmp", "--charts", "p"},
+         "talo-image: cannot write 'p-blue.bmp': Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult run = RunTool(c.args, dir.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        const auto lines = SplitLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0].rfind(c.err, 0), 0u) << lines[0];
+        EXPECT_EQ(dir.Names(), before);  // neither p-red.bmp nor p-green.bmp, nor a stage
+    }
+}
+
+TEST(HistogramCommand, FullStandardOutputIsAFailure) {
+    const TempDir dir;
+    WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
+    const ToolResult run = RunTool({"histogram", "six.bmp"}, dir.path(), "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "talo-image: cannot write standard output: No space left on device\n");
+}
+
+}  // namespace

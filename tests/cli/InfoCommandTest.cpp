@@ -1,0 +1,71 @@
+// talo-image info: the file as stored, and the reader's verdict in words.
+
+#include <gtest/gtest.h>
+
+#include "image/BmpHeaderCheck.h"
+#include "tests/cli/BmpBytes.h"
+#include "tests/cli/TempDir.h"
+#include "tests/cli/ToolRun.h"
+
+namespace {
+
+std::string Refused(BmpVerdict verdict) { return std::string("refused: ") + DescribeBmpVerdict(verdict); }
+
+TEST(InfoCommand, DescribesEachFileAsStored) {
+    const TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string expected;  // the line after "NAME: "
+    };
+    Bytes bmp32 = BmpHeaders(4, 2, 32, 0, 54);
+    bmp32.resize(54 + 4 * 4 * 2);
+    Bytes rle8 = BmpHeaders(2, 2, 8, 1, 54 + 1024);
+    rle8.resize(54 + 1024 + 8);
+    Bytes thirteen = Bmp24(1, 1, {{}});
+    thirteen.resize(13);
+    Bytes fifty = Bmp24(1, 1, {{}});
+    fifty.resize(50);
+    const Case cases[] = {
+        {"true24.bmp", Bmp24(3, 2, std::vector<Rgb>(6)), "bmp, 3x2, 24 bpp, accepted"},
+        {"palette8.BMP", Bmp8(5, 1, {{1, 2, 3}}, {0, 0, 0, 0, 0}), "bmp, 5x1, 8 bpp, accepted"},
+        {"bits32.bmp", bmp32, "bmp, 4x2, 32 bpp, " + Refused(BmpVerdict::UnsupportedBitCount)},
+        {"rle8.bmp", rle8, "bmp, 2x2, 8 bpp, " + Refused(BmpVerdict::Compressed)},
+        {"ba_signature.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "bmp, " + Refused(BmpVerdict::BadSignature)},
+        {"thirteen_bytes.bmp", thirteen, "bmp, " + Refused(BmpVerdict::ShortFileHeader)},
+        {"fifty_bytes.bmp", fifty, "bmp, " + Refused(BmpVerdict::ShortInfoHeader)},
+        // Without a known extension the content decides.
+        {"picture.dat", Bmp24(1, 1, {{}}), "bmp, 1x1, 24 bpp, accepted"},
+        {"notes.txt", Bytes{'h', 'i', '\n'}, "unknown type, refused: neither a BMP file nor named .raw"},
+        // A RAW file is named, not recognised: even bytes that spell BM stay grey levels.
+        {"grey.raw", Bytes{'B', 'M', 7, 8, 9, 10}, "raw, 6 bytes, headerless: needs a size to be read (--size WxH)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir / c.name, c.bytes);
+        const ToolResult run = RunTool({"info", c.name}, dir.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, std::string(c.name) + ": " + c.expected + "\n");
+    }
+}
+
+TEST(InfoCommand, AFileThatCannotBeOpenedDoesNotStopTheOthers) {
+    const TempDir dir;
+    WriteBytes(dir / "first.bmp", Bmp24(2, 2, std::vector<Rgb>(4)));
+    WriteBytes(dir / "last.raw", Bytes(12, 0));
+    std::filesystem::create_directory(dir / "folder.bmp");
+    const ToolResult run = RunTool({"info", "first.bmp", "missing.bmp", "folder.bmp", "last.raw"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    const auto out = SplitLines(run.out);
+    ASSERT_EQ(out.size(), 2u) << run.out;
+    EXPECT_EQ(out[0], "first.bmp: bmp, 2x2, 24 bpp, accepted");
+    EXPECT_EQ(out[1].rfind("last.raw: raw, 12 bytes", 0), 0u);
+    const auto err = SplitLines(run.err);
+    ASSERT_EQ(err.size(), 2u) << run.err;
+    EXPECT_EQ(err[0], "talo-image: cannot read 'missing.bmp': No such file or directory");
+    EXPECT_EQ(err[1], "talo-image: cannot read 'folder.bmp': Is a directory");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "tests/cli/ToolRun.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/cli/TempDir.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                   const std::string& stdoutPath) {
+    // The captures live outside dir, so that tests can list dir exactly.
+    const TempDir capture;
+    const std::string outPath = stdoutPath.empty() ? (capture.path() / "out").string() : stdoutPath;
+    const std::string errPath = (capture.path() / "err").string();
+
+    std::vector<std::string> words{TALO_IMAGE_EXE};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ToolResult result;
+    int wstatus = 0;
+    if (child < 0 || ::waitpid(child, &wstatus, 0) != child) return result;
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (stdoutPath.empty()) result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Runs the built talo-image as a script would, and keeps what it printed.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ToolResult {
+    int status = -1;  // exit status; -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs talo-image with args in directory dir. stdoutPath, when given, receives the
+// standard output instead of the capture (for instance /dev/full).
+ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                   const std::string& stdoutPath = "");
+
+// The lines of a text, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);

@@ -1,0 +1,108 @@
+// The tool's help, and how it answers command lines that are wrong.
+
+#include <gtest/gtest.h>
+
+#include "tests/cli/BmpBytes.h"
+#include "tests/cli/TempDir.h"
+#include "tests/cli/ToolRun.h"
+
+namespace {
+
+TEST(Usage, HelpExplainsEveryCommandWithAnExample) {
+    const TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* usageLine;
+    };
+    const Case cases[] = {
+        {"help", {"help"}, "Usage: talo-image COMMAND [ARGUMENTS]"},
+        {"--help", {"--help"}, "Usage: talo-image COMMAND [ARGUMENTS]"},
+        {"help info", {"help", "info"}, "Usage: talo-image info FILE..."},
+        {"info --help", {"info", "--help"}, "Usage: talo-image info FILE..."},
+        {"convert --help", {"convert", "--help"},
+         "Usage: talo-image convert IN OUT [--from bmp|raw] [--size WxH] [--to bmp]"},
+        {"histogram -h", {"histogram", "-h"}, "Usage: talo-image histogram IN [--csv] [--charts PREFIX]"},
+        {"help ycbcr", {"help", "ycbcr"}, "Usage: talo-image ycbcr IN OUT [--inverse]"},
+        // Asking for help wins over missing arguments.
+        {"ycbcr only --help", {"ycbcr", "--help"}, "Usage: talo-image ycbcr IN OUT [--inverse]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult run = RunTool(c.args, dir.path());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind(c.usageLine, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("Example:\n  $ talo-image "), std::string::npos) << run.out;
+    }
+    const ToolResult overview = RunTool({"help"}, dir.path());
+    for (const char* command : {"info", "convert", "histogram", "ycbcr"}) {
+        EXPECT_NE(overview.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    }
+}
+
+TEST(Usage, WrongCommandLinesExitWithTwoAndTouchNothing) {
+    const TempDir dir;
+    WriteBytes(dir / "a.bmp", Bmp24(1, 1, {{1, 2, 3}}));
+    WriteBytes(dir / "a.raw", Bytes{1, 2, 3, 4});
+    const auto before = dir.Names();
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"no command", {}},
+        {"unknown command", {"frobnicate"}},
+        {"help for an unknown command", {"help", "nope"}},
+        {"info without files", {"info"}},
+        {"convert without OUT", {"convert", "a.bmp"}},
+        {"convert with three files", {"convert", "a.bmp", "b.bmp", "c.bmp"}},
+        {"unknown option", {"convert", "a.bmp", "b.bmp", "--bogus"}},
+        {"option value missing", {"convert", "a.raw", "b.bmp", "--size"}},
+        {"option given twice", {"histogram", "a.bmp", "--csv", "--csv"}},
+        {"flag given a value", {"histogram", "a.bmp", "--csv=yes"}},
+        {"RAW without a size", {"convert", "a.raw", "b.bmp"}},
+        {"zero size", {"convert", "a.raw", "b.bmp", "--size", "0x2"}},
+        {"size without height", {"convert", "a.raw", "b.bmp", "--size", "4"}},
+        {"negative size", {"convert", "a.raw", "b.bmp", "--size=2x-2"}},
+        {"size past 32 bits", {"convert", "a.raw", "b.bmp", "--size", "4294967297x1"}},
+        {"size for a BMP input", {"convert", "a.bmp", "b.bmp", "--size", "1x1"}},
+        {"unknown --from", {"convert", "a.bmp", "b.bmp", "--from", "gif"}},
+        {"RAW output", {"convert", "a.bmp", "b.raw"}},
+        {"output of unknown type", {"convert", "a.bmp", "b.png"}},
+        {"unknown --to", {"convert", "a.bmp", "b.bmp", "--to", "png"}},
+        {"--to raw", {"convert", "a.bmp", "b.bmp", "--to", "raw"}},
+        {"histogram of two files", {"histogram", "a.bmp", "a.raw"}},
+        {"empty chart prefix", {"histogram", "a.bmp", "--charts="}},
+        {"ycbcr without OUT", {"ycbcr", "a.bmp"}},
+        {"ycbcr of a RAW file", {"ycbcr", "a.raw", "b.bmp"}},
+        {"ycbcr to a RAW file", {"ycbcr", "a.bmp", "b.raw"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult run = RunTool(c.args, dir.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        const auto lines = SplitLines(run.err);
+        ASSERT_EQ(lines.size(), 1u) << run.err;
+        EXPECT_EQ(lines[0].rfind("talo-image: ", 0), 0u) << lines[0];
+        EXPECT_EQ(dir.Names(), before);
+    }
+}
+
+TEST(Usage, OptionsMayStandAnywhereAndDoubleDashEndsThem) {
+    const TempDir dir;
+    WriteBytes(dir / "--csv", Bmp24(1, 1, {{1, 2, 3}}));
+    const ToolResult run = RunTool({"histogram", "--csv", "--", "--csv"}, dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SplitLines(run.out).at(0), "value,red,green,blue");
+}
+
+TEST(Usage, VersionIsPrinted) {
+    const TempDir dir;
+    const ToolResult run = RunTool({"--version"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("talo-image ", 0), 0u);
+}
+
+}  // namespace
