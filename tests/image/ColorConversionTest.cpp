@@ -114,47 +114,45 @@ TEST(ColorConversion, EmptyImagesAreLeftAlone) {
     }
 }
 
-// All 256^3 colours in one 4096 x 4096 image: pixel (x, y) holds the colour
-// y * 4096 + x, red in the high byte.
+// All 256^3 colours in one 4096 x 4096 image. Its rows have no padding, so the
+// buffer is one run of pixels: pixel i (in stored order) holds the colour i, red in
+// the high byte. The buffer is read directly to keep this quick under sanitizers.
 TEST(ColorConversion, AllColoursForwardRangesAndRoundTrip) {
     constexpr std::int32_t kSide = 4096;
+    constexpr std::uint32_t kColours = 1u << 24;
     CRgbImage image(kSide, kSide);
-    for (std::int32_t y = 0; y < kSide; ++y) {
-        for (std::int32_t x = 0; x < kSide; ++x) {
-            const std::uint32_t colour = std::uint32_t(y) * kSide + std::uint32_t(x);
-            image.SetPixel(x, y, std::uint8_t(colour >> 16), std::uint8_t(colour >> 8), std::uint8_t(colour));
-        }
+    ASSERT_EQ(image.GetBufferSize(), std::size_t{kColours} * 3);
+    std::uint8_t* const bytes = image.GetPixels();
+    for (std::uint32_t i = 0; i < kColours; ++i) {
+        bytes[i * 3] = std::uint8_t(i);            // blue
+        bytes[i * 3 + 1] = std::uint8_t(i >> 8);   // green
+        bytes[i * 3 + 2] = std::uint8_t(i >> 16);  // red
     }
-    const CRgbImage original = image;
 
     image.RgbToYCbCr();
-    int lowY = 255, highY = 0, lowC = 255, highC = 0;
-    for (std::int32_t y = 0; y < kSide; ++y) {
-        for (std::int32_t x = 0; x < kSide; ++x) {
-            const Pixel p = At(image, x, y);
-            lowY = std::min(lowY, p.red);
-            highY = std::max(highY, p.red);
-            lowC = std::min({lowC, p.green, p.blue});
-            highC = std::max({highC, p.green, p.blue});
-        }
+    std::uint8_t lowY = 255, highY = 0, lowC = 255, highC = 0;
+    for (std::uint32_t i = 0; i < kColours; ++i) {
+        const std::uint8_t cb = bytes[i * 3], cr = bytes[i * 3 + 1], y = bytes[i * 3 + 2];
+        lowY = std::min(lowY, y);
+        highY = std::max(highY, y);
+        lowC = std::min({lowC, cr, cb});
+        highC = std::max({highC, cr, cb});
     }
-    EXPECT_EQ(lowY, 16);
-    EXPECT_EQ(highY, 235);
-    EXPECT_EQ(lowC, 16);
-    EXPECT_EQ(highC, 239);
+    EXPECT_EQ(int(lowY), 16);
+    EXPECT_EQ(int(highY), 235);
+    EXPECT_EQ(int(lowC), 16);
+    EXPECT_EQ(int(highC), 239);
 
     image.YCbCrToRgb();
     Pixel low{0, 0, 0}, high{0, 0, 0};
     int unchanged = 0;
-    for (std::int32_t y = 0; y < kSide; ++y) {
-        for (std::int32_t x = 0; x < kSide; ++x) {
-            const Pixel in = At(original, x, y);
-            const Pixel out = At(image, x, y);
-            const Pixel error{out.red - in.red, out.green - in.green, out.blue - in.blue};
-            low = {std::min(low.red, error.red), std::min(low.green, error.green), std::min(low.blue, error.blue)};
-            high = {std::max(high.red, error.red), std::max(high.green, error.green), std::max(high.blue, error.blue)};
-            unchanged += error == Pixel{0, 0, 0};
-        }
+    for (std::uint32_t i = 0; i < kColours; ++i) {
+        const int red = bytes[i * 3 + 2] - int(i >> 16);
+        const int green = bytes[i * 3 + 1] - int((i >> 8) & 0xFF);
+        const int blue = bytes[i * 3] - int(i & 0xFF);
+        low = {std::min(low.red, red), std::min(low.green, green), std::min(low.blue, blue)};
+        high = {std::max(high.red, red), std::max(high.green, green), std::max(high.blue, blue)};
+        unchanged += red == 0 && green == 0 && blue == 0;
     }
     EXPECT_EQ(low, (Pixel{-3, -2, -4}));
     EXPECT_EQ(high, (Pixel{0, 1, 0}));
