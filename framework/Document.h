@@ -1,6 +1,11 @@
 #pragma once
 // CDocument: the framework's document. It carries a path, a title and a modified
 // flag, knows its views and its template, and serialises through an archive.
+//
+// Saving writes only to a file that the user chose as the target in the save dialog
+// of that same command (Qt's dialog asks before an existing file is replaced): Save
+// behaves as Save As, so neither the file behind a recent-file entry nor one named
+// on the command line is ever written unasked.
 
 #include <string>
 #include <vector>
@@ -22,6 +27,12 @@ public:
     virtual bool OnSaveDocument(const char* path);
     virtual void Serialize(CArchive& archive);
     virtual void DeleteContents() {}
+    // Asks for a target in the save dialog and saves there; false when cancelled or failed.
+    virtual bool DoSave(const char* suggestedPath, bool replace = true);
+
+    // The framework's save commands.
+    void OnFileSave();
+    void OnFileSaveAs();
 
     const std::string& GetPathName() const { return m_strPathName; }
     virtual void SetPathName(const std::string& path, bool addToRecentFiles = true);

@@ -1,0 +1,141 @@
+#include "framework/Document.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+
+#include "framework/Archive.h"
+#include "framework/File.h"
+#include "framework/FileDialog.h"
+#include "framework/FrameWnd.h"
+#include "framework/MessageBox.h"
+#include "framework/View.h"
+#include "framework/WinApp.h"
+#include "res/Resource.h"
+
+TALO_IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+TALO_BEGIN_COMMAND_TABLE(CDocument, CCmdTarget)
+TALO_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+TALO_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
+TALO_END_COMMAND_TABLE()
+
+namespace {
+
+// Why a file cannot be opened, in the words the user reads.
+std::string OpenFailureCause(const std::string& path) {
+    const QFileInfo info(QFile::decodeName(path.c_str()));
+    if (!info.exists()) return "파일이 없습니다.";
+    if (info.isDir()) return "폴더입니다.";
+    if (!info.isReadable()) return "파일을 읽을 권한이 없습니다.";
+    return "파일을 열지 못했습니다.";
+}
+
+void UpdateMainFrameTitle() {
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CFrameWnd))) return;
+    static_cast<CFrameWnd*>(main)->OnUpdateFrameTitle();
+}
+
+std::string FileTitle(const std::string& path) {
+    return QFileInfo(QFile::decodeName(path.c_str())).fileName().toStdString();
+}
+
+}  // namespace
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument() {
+    for (CView* view : m_views) view->SetDocument(nullptr);
+}
+
+bool CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const char* path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
+        AfxMessageBox("문서를 열 수 없습니다.\n" + std::string(path) + "\n" + OpenFailureCause(path), MB_ICONSTOP);
+        return false;
+    }
+    DeleteContents();
+    SetModifiedFlag(false);
+    try {
+        CArchive archive(file, CArchive::load);
+        Serialize(archive);
+    } catch (const CFileException&) {
+        AfxMessageBox("문서를 읽는 중에 오류가 생겼습니다.\n" + std::string(path), MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const char* path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+        AfxMessageBox("문서를 저장할 수 없습니다.\n" + std::string(path), MB_ICONSTOP);
+        return false;
+    }
+    try {
+        CArchive archive(file, CArchive::store);
+        Serialize(archive);
+        file.Close();
+    } catch (const CFileException&) {
+        AfxMessageBox("문서를 저장하는 중에 오류가 생겼습니다.\n" + std::string(path), MB_ICONSTOP);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::Serialize(CArchive& /*archive*/) {}
+
+bool CDocument::DoSave(const char* suggestedPath, bool replace) {
+    // The target always comes from the dialog: a path the document already has is
+    // only offered there, never written without the user's choice.
+    const std::string suggestion = suggestedPath != nullptr && *suggestedPath != '\0' ? suggestedPath : m_strTitle;
+    CFileDialog dialog(false, nullptr, suggestion.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr);
+    if (dialog.DoModal() != IDOK) return false;
+    const std::string target = dialog.GetPathName();
+    if (!OnSaveDocument(target.c_str())) return false;
+    if (replace) SetPathName(target);
+    return true;
+}
+
+void CDocument::OnFileSave() { DoSave(m_strPathName.c_str()); }
+
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
+    m_strPathName = path;
+    SetTitle(FileTitle(path));
+    if (addToRecentFiles && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(path);
+}
+
+void CDocument::SetTitle(const std::string& title) {
+    m_strTitle = title;
+    UpdateMainFrameTitle();
+}
+
+void CDocument::AddView(CView* view) {
+    if (view == nullptr || std::find(m_views.begin(), m_views.end(), view) != m_views.end()) return;
+    m_views.push_back(view);
+    view->SetDocument(this);
+}
+
+void CDocument::RemoveView(CView* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+    if (view != nullptr && view->GetDocument() == this) view->SetDocument(nullptr);
+}
+
+void CDocument::UpdateAllViews(CView* sender) {
+    for (CView* view : m_views) {
+        if (view != sender) view->OnUpdate(sender);
+    }
+}

@@ -1,0 +1,92 @@
+#include "framework/Print.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <memory>
+
+#include "framework/QtSurface.h"
+#include "framework/View.h"
+#include "framework/WinApp.h"
+
+namespace {
+
+constexpr double kViewDpi = 96.0;
+
+std::unique_ptr<QPrinter>& PrinterSlot() {
+    static std::unique_ptr<QPrinter> printer;
+    return printer;
+}
+
+void ReleasePrinter() { PrinterSlot().reset(); }
+
+QWidget* MainWidget() {
+    CWnd* main = AfxGetMainWnd();
+    return main != nullptr ? main->GetWidget() : nullptr;
+}
+
+void PrintPages(CView& view, QPrinter& printer, CPrintInfo& info) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    CQtSurface surface(painter);
+    view.OnBeginPrinting(&surface, &info);
+    for (info.m_nCurPage = info.m_nMinPage; info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {
+        if (info.m_nCurPage != info.m_nMinPage) printer.newPage();
+        AfxPrintPage(view, painter, info);
+    }
+    view.OnEndPrinting(&surface, &info);
+    painter.end();
+}
+
+}  // namespace
+
+QPrinter& AfxGetPrinter() {
+    std::unique_ptr<QPrinter>& printer = PrinterSlot();
+    if (!printer) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The printer must go before the application object that it talks through.
+        qAddPostRoutine(ReleasePrinter);
+    }
+    return *printer;
+}
+
+void AfxPrintPage(CView& view, QPainter& painter, CPrintInfo& info) {
+    const QPaintDevice* device = painter.device();
+    const double scale = device->logicalDpiX() / kViewDpi;
+    const double scaleY = device->logicalDpiY() / kViewDpi;
+    painter.save();
+    painter.scale(scale, scaleY);
+    info.m_rectDraw = QRect(0, 0, static_cast<int>(device->width() / scale), static_cast<int>(device->height() / scaleY));
+    painter.setClipRect(info.m_rectDraw);
+    view.OnPrepareDC(painter, &info);
+    CQtSurface surface(painter);
+    view.OnPrint(&surface, &info);
+    painter.restore();
+}
+
+void AfxPrintView(CView& view, PrintMode mode) {
+    CPrintInfo info;
+    info.m_pPrinter = &AfxGetPrinter();
+    info.m_bDirect = mode == PrintMode::Direct;
+    info.m_bPreview = mode == PrintMode::Preview;
+    if (!view.OnPreparePrinting(&info)) return;
+
+    if (mode != PrintMode::Preview) {
+        PrintPages(view, *info.m_pPrinter, info);
+        return;
+    }
+    QPrintPreviewDialog preview(info.m_pPrinter, MainWidget());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&view, &info](QPrinter* printer) { PrintPages(view, *printer, info); });
+    preview.exec();
+}
+
+void AfxPrinterSetup(QWidget* parent) {
+    QPrintDialog dialog(&AfxGetPrinter(), parent != nullptr ? parent : MainWidget());
+    dialog.setWindowTitle(QStringLiteral("인쇄 설정"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
+    dialog.exec();
+}

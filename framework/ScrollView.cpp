@@ -1,0 +1,102 @@
+#include "framework/ScrollView.h"
+
+#include <QAbstractScrollArea>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+TALO_IMPLEMENT_DYNAMIC(CScrollView, CView)
+
+TALO_BEGIN_COMMAND_TABLE(CScrollView, CView)
+TALO_END_COMMAND_TABLE()
+
+// The scroll view's window: the viewport shows the view; Qt moves the pixels that
+// stay visible on scrolling, so only the uncovered strip is painted again.
+class ScrollViewWidget : public QAbstractScrollArea {
+public:
+    ScrollViewWidget(CScrollView& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(view) {
+        viewport()->setAutoFillBackground(true);
+        viewport()->setBackgroundRole(QPalette::Base);
+        setFrameShape(QFrame::NoFrame);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(viewport());
+        painter.setClipRect(event->rect());
+        m_view.PaintOn(painter);
+    }
+
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        m_view.UpdateBars();
+    }
+
+    void scrollContentsBy(int dx, int dy) override { viewport()->scroll(dx, dy); }
+
+private:
+    CScrollView& m_view;
+};
+
+CScrollView::CScrollView() = default;
+
+CScrollView::~CScrollView() { DestroyWindow(); }
+
+QWidget* CScrollView::CreateViewWidget(QWidget* parent) { return new ScrollViewWidget(*this, parent); }
+
+QAbstractScrollArea* CScrollView::ScrollArea() const { return static_cast<QAbstractScrollArea*>(m_widget); }
+
+void CScrollView::SetScrollSizes(int mapMode, CSize total, CSize page, CSize line) {
+    m_nMapMode = mapMode;
+    m_totalLog = {std::max(total.cx, 0), std::max(total.cy, 0)};
+    m_pageLog = page;
+    if (m_pageLog.cx == 0) m_pageLog.cx = m_totalLog.cx / 10;
+    if (m_pageLog.cy == 0) m_pageLog.cy = m_totalLog.cy / 10;
+    m_lineLog = line;
+    if (m_lineLog.cx == 0) m_lineLog.cx = m_pageLog.cx / 10;
+    if (m_lineLog.cy == 0) m_lineLog.cy = m_pageLog.cy / 10;
+    UpdateBars();
+    Invalidate(true);
+}
+
+void CScrollView::UpdateBars() {
+    QAbstractScrollArea* area = ScrollArea();
+    if (area == nullptr) return;
+    const QSize visible = area->maximumViewportSize();
+    const bool needH = m_totalLog.cx > visible.width();
+    const bool needV = m_totalLog.cy > visible.height();
+    // A bar that appears takes room from the other direction.
+    const int width = visible.width() - (needV ? area->verticalScrollBar()->sizeHint().width() : 0);
+    const int height = visible.height() - (needH ? area->horizontalScrollBar()->sizeHint().height() : 0);
+
+    QScrollBar* h = area->horizontalScrollBar();
+    h->setRange(0, std::max(0, m_totalLog.cx - width));
+    h->setPageStep(std::max(1, std::min(m_pageLog.cx, width)));
+    h->setSingleStep(std::max(1, m_lineLog.cx));
+    QScrollBar* v = area->verticalScrollBar();
+    v->setRange(0, std::max(0, m_totalLog.cy - height));
+    v->setPageStep(std::max(1, std::min(m_pageLog.cy, height)));
+    v->setSingleStep(std::max(1, m_lineLog.cy));
+}
+
+CPoint CScrollView::GetScrollPosition() const {
+    const QAbstractScrollArea* area = ScrollArea();
+    if (area == nullptr) return {};
+    return {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
+}
+
+void CScrollView::ScrollToPosition(CPoint position) {
+    QAbstractScrollArea* area = ScrollArea();
+    if (area == nullptr) return;
+    area->horizontalScrollBar()->setValue(position.x);
+    area->verticalScrollBar()->setValue(position.y);
+}
+
+void CScrollView::OnPrepareDC(QPainter& painter, CPrintInfo* info) {
+    CView::OnPrepareDC(painter, info);
+    if (info != nullptr) return;
+    const CPoint origin = GetScrollPosition();
+    painter.translate(-origin.x, -origin.y);
+}

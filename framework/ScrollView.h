@@ -1,0 +1,60 @@
+#pragma once
+// CScrollView: a view with a total scrollable extent in logical units. With the
+// text mapping mode one unit is one pixel and y grows downward. The view paints in
+// logical coordinates; the scroll position is applied before OnDraw, and only the
+// exposed part of the window is repainted, also when scrolling.
+
+#include "framework/View.h"
+
+inline constexpr int MM_TEXT = 1;
+
+struct CSize {
+    int cx = 0;
+    int cy = 0;
+    friend bool operator==(const CSize&, const CSize&) = default;
+};
+
+struct CPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const CPoint&, const CPoint&) = default;
+};
+
+// Page and line steps left to the view: a tenth of the extent, and a tenth of that.
+inline constexpr CSize sizeDefault = {0, 0};
+
+class QAbstractScrollArea;
+
+class CScrollView : public CView {
+    TALO_DECLARE_DYNAMIC(CScrollView)
+public:
+    CScrollView();
+    ~CScrollView() override;
+
+    void SetScrollSizes(int mapMode, CSize total, CSize page = sizeDefault, CSize line = sizeDefault);
+    int GetMapMode() const { return m_nMapMode; }
+    CSize GetTotalSize() const { return m_totalLog; }
+    CSize GetPageSize() const { return m_pageLog; }
+    CSize GetLineSize() const { return m_lineLog; }
+
+    CPoint GetScrollPosition() const;
+    void ScrollToPosition(CPoint position);
+
+    // Screen paints start at the scroll position; printed pages at the origin.
+    void OnPrepareDC(QPainter& painter, CPrintInfo* info = nullptr) override;
+
+    TALO_DECLARE_COMMAND_TABLE()
+
+protected:
+    QWidget* CreateViewWidget(QWidget* parent) override;
+    QAbstractScrollArea* ScrollArea() const;
+    // Fits the scroll bars to the extent and the window's current size.
+    void UpdateBars();
+
+    friend class ScrollViewWidget;
+
+    int m_nMapMode = 0;
+    CSize m_totalLog;
+    CSize m_pageLog;
+    CSize m_lineLog;
+};
