@@ -54,7 +54,8 @@ const CommandInfo kConvertCommand{
     "                  least W x H bytes\n"
     "  --to bmp        the type of OUT, when its name does not end in .bmp\n"
     "\n"
-    "OUT appears whole or not at all; nothing is written when IN is refused.\n"
+    "IN is refused when it ends before the pixels its size promises. OUT appears\n"
+    "whole or not at all; nothing is written when IN is refused.\n"
     "\n"
     "Example:\n"
     "  $ talo-image convert scan.raw scan.bmp --size 640x480\n",

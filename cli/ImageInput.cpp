@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "framework/File.h"
-#include "image/BmpHeaderCheck.h"
 #include "image/ImageLimits.h"
 
 std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord) {
@@ -28,6 +27,18 @@ std::string OpenFailureCause(const std::string& path) {
     const bool isDirectory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     ::close(fd);
     return isDirectory ? std::strerror(EISDIR) : std::string();
+}
+
+std::string BmpShortfall(const BmpHeaderInfo& header, std::uint64_t fileLength) {
+    if (header.verdict != BmpVerdict::Accepted) return std::string();
+    // Every depth pads its rows to whole 32-bit words. The verdict has bounded the
+    // width and height, so these products stay far inside 64 bits.
+    const std::uint64_t rowBytes = (std::uint64_t(header.width) * header.bitCount + 31) / 32 * 4;
+    const std::uint64_t rows = header.height < 0 ? -std::int64_t{header.height} : header.height;
+    const std::uint64_t needed = rowBytes * rows;
+    const std::uint64_t present = fileLength > header.offBits ? fileLength - header.offBits : 0;
+    if (present >= needed) return std::string();
+    return "the pixel data ends early: " + std::to_string(present) + " of " + std::to_string(needed) + " bytes";
 }
 
 namespace {
@@ -70,6 +81,13 @@ bool ReadBmp(const std::string& path, CRgbImage& image, std::string& cause) {
         cause = DescribeBmpVerdict(header.verdict);
         return false;
     }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        cause = std::strerror(errno);
+        return false;
+    }
+    cause = BmpShortfall(header, static_cast<std::uint64_t>(st.st_size));
+    if (!cause.empty()) return false;
     return LoadWhole([&](CRgbImage& target) { return target.Load(path.c_str(), "bmp"); }, image, cause,
                      "the BMP reader refused the file");
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/ArgParser.h"
+#include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 
 struct InputSpec {
@@ -22,6 +23,11 @@ std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::opti
 // Reads path as spec says. On refusal returns false and sets cause; the image is then
 // unspecified and callers discard it. Causes read like ("not a BMP file (bad signature)", "No such file or directory", ...).
 bool ReadImage(const std::string& path, const InputSpec& spec, CRgbImage& image, std::string& cause);
+
+// When an accepted BMP file ends before the pixel rows its headers promise, the
+// shortfall in words ("the pixel data ends early: 10 of 30000 bytes"); empty otherwise.
+// The core's reader fills such rows with black; the tool refuses the file instead.
+std::string BmpShortfall(const BmpHeaderInfo& header, std::uint64_t fileLength);
 
 // Why a file cannot be opened for reading, in the system's words; empty when it can.
 std::string OpenFailureCause(const std::string& path);

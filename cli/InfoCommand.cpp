@@ -51,13 +51,17 @@ bool HeaderWasRead(BmpVerdict verdict) {
            verdict != BmpVerdict::BadSignature && verdict != BmpVerdict::ShortInfoHeader;
 }
 
-std::string DescribeBmp(const BmpHeaderInfo& header) {
+std::string DescribeBmp(const BmpHeaderInfo& header, std::uint64_t fileLength) {
     std::string line = "bmp";
     if (HeaderWasRead(header.verdict)) {
         line += ", " + std::to_string(header.width) + "x" + std::to_string(header.height) + ", " +
                 std::to_string(header.bitCount) + " bpp";
     }
-    if (header.verdict == BmpVerdict::Accepted) return line + ", accepted";
+    if (header.verdict == BmpVerdict::Accepted) {
+        const std::string shortfall = BmpShortfall(header, fileLength);
+        if (!shortfall.empty()) return line + ", accepted by the reader, but " + shortfall;
+        return line + ", accepted";
+    }
     return line + ", refused: " + DescribeBmpVerdict(header.verdict);
 }
 
@@ -75,7 +79,7 @@ bool DescribeFile(const std::string& path) {
     if (byName == IMAGE_TYPE_RAW) {
         line = "raw, " + std::to_string(facts->length) + " bytes, headerless: needs a size to be read (--size WxH)";
     } else if (byName == IMAGE_TYPE_BMP || facts->startsWithBm) {
-        line = DescribeBmp(facts->header);
+        line = DescribeBmp(facts->header, facts->length);
     } else {
         line = "unknown type, refused: neither a BMP file nor named .raw";
     }

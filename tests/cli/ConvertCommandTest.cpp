@@ -85,6 +85,9 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
     bmp16.resize(54 + 8);
     WriteBytes(dir / "bits16.bmp", bmp16);
     WriteBytes(dir / "short.raw", Bytes{1, 2, 3, 4});
+    Bytes cutRows = Bmp8(3, 2, {}, std::vector<std::uint8_t>(6));
+    cutRows.resize(cutRows.size() - 1);
+    WriteBytes(dir / "cut_rows.bmp", cutRows);
     WriteBytes(dir / "notes.txt", Bytes{'h', 'i'});
     std::filesystem::create_directory(dir / "folder.bmp");
     WriteBytes(dir / "out.bmp", Bytes{'o', 'l', 'd'});
@@ -101,6 +104,8 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
         {"bad signature", {"convert", "ba.bmp", "out.bmp"}, "ba.bmp", nullptr},
         {"16 bits per pixel", {"convert", "bits16.bmp", "out.bmp"}, "bits16.bmp", nullptr},
         {"unknown name, not a BMP", {"convert", "notes.txt", "out.bmp"}, "notes.txt", nullptr},
+        {"BMP rows cut short", {"convert", "cut_rows.bmp", "out.bmp"}, "cut_rows.bmp",
+         "the pixel data ends early: 7 of 8 bytes"},
         {"RAW shorter than its size", {"convert", "short.raw", "out.bmp", "--size", "3x2"}, "short.raw",
          "the file holds 4 bytes, 3x2 needs 6"},
         {"RAW missing", {"convert", "gone.raw", "out.bmp", "--size", "3x2"}, "gone.raw",

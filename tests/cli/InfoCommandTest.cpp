@@ -24,11 +24,14 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
     rle8.resize(54 + 1024 + 8);
     Bytes thirteen = Bmp24(1, 1, {{}});
     thirteen.resize(13);
+    Bytes cutRows = Bmp24(3, 2, std::vector<Rgb>(6));
+    cutRows.resize(54 + 12 + 5);  // the second row stops after 5 of its 12 bytes
     Bytes fifty = Bmp24(1, 1, {{}});
     fifty.resize(50);
     const Case cases[] = {
         {"true24.bmp", Bmp24(3, 2, std::vector<Rgb>(6)), "bmp, 3x2, 24 bpp, accepted"},
         {"palette8.BMP", Bmp8(5, 1, {{1, 2, 3}}, {0, 0, 0, 0, 0}), "bmp, 5x1, 8 bpp, accepted"},
+        {"cut_rows.bmp", cutRows, "bmp, 3x2, 24 bpp, accepted by the reader, but the pixel data ends early: 17 of 24 bytes"},
         {"bits32.bmp", bmp32, "bmp, 4x2, 32 bpp, " + Refused(BmpVerdict::UnsupportedBitCount)},
         {"rle8.bmp", rle8, "bmp, 2x2, 8 bpp, " + Refused(BmpVerdict::Compressed)},
         {"ba_signature.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
