@@ -4,6 +4,7 @@
 // written, truncation toward zero, then clamping to 0-255. This is the reference that
 // every faster path must match byte for byte; it relies on -ffp-contract=off.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace talo {
@@ -18,9 +19,7 @@ struct Rgb {
 // inside the 32-bit range (the formulas stay within -600..600).
 inline std::uint8_t TruncateToByte(double value) {
     const auto truncated = static_cast<std::int32_t>(value);
-    if (truncated >= 255) return 255;
-    if (truncated <= 0) return 0;
-    return static_cast<std::uint8_t>(truncated);
+    return static_cast<std::uint8_t>(std::clamp(truncated, 0, 255));
 }
 
 // RGB to (Y, Cr, Cb), returned in the red, green and blue slots in that order.

@@ -1,0 +1,166 @@
+// Speed of the histogram and the colour conversion on an 8000 x 6000 picture, with
+// OpenCV's calcHist and cvtColor beside them as references where OpenCV is built in
+// (cvtColor's YCrCb uses other coefficients and rounding: a speed reference only).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "analysis/Histogram.h"
+#include "image/RgbImage.h"
+
+#if TALO_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+constexpr std::int32_t kWidth = 8000;
+constexpr std::int32_t kHeight = 6000;
+constexpr std::int64_t kPixelBytes = std::int64_t{kWidth} * kHeight * 3;
+
+// ConvertedNoise is the noise after RgbToYCbCr: what the inverse normally receives.
+enum class Content { Noise, Gradient, SingleColour, ConvertedNoise };
+
+CRgbImage MakeImage(Content content) {
+    CRgbImage image(kWidth, kHeight);
+    std::uint32_t state = 2463534242u;  // xorshift32: fixed, so every run sees the same noise
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            switch (content) {
+            case Content::Noise:
+            case Content::ConvertedNoise:
+                state ^= state << 13;
+                state ^= state >> 17;
+                state ^= state << 5;
+                image.SetPixel(x, y, std::uint8_t(state), std::uint8_t(state >> 8), std::uint8_t(state >> 16));
+                break;
+            case Content::Gradient:
+                image.SetPixel(x, y, std::uint8_t(x * 256 / kWidth), std::uint8_t(y * 256 / kHeight),
+                               std::uint8_t((x + y) * 128 / (kWidth + kHeight) * 2));
+                break;
+            case Content::SingleColour:
+                image.SetPixel(x, y, 128, 64, 255);
+                break;
+            }
+        }
+    }
+    if (content == Content::ConvertedNoise) image.RgbToYCbCr();
+    return image;
+}
+
+// Each picture is made on first use only (144 MB apiece).
+const CRgbImage& Source(Content content) {
+    switch (content) {
+    case Content::Gradient: {
+        static const CRgbImage gradient = MakeImage(Content::Gradient);
+        return gradient;
+    }
+    case Content::SingleColour: {
+        static const CRgbImage single = MakeImage(Content::SingleColour);
+        return single;
+    }
+    case Content::ConvertedNoise: {
+        static const CRgbImage converted = MakeImage(Content::ConvertedNoise);
+        return converted;
+    }
+    case Content::Noise:
+        break;
+    }
+    static const CRgbImage noise = MakeImage(Content::Noise);
+    return noise;
+}
+
+void BM_BuildHistogramCharts(benchmark::State& state, Content content) {
+    const CRgbImage& source = Source(content);
+    CRgbImage red, green, blue;
+    for (auto _ : state) {
+        BuildHistogramCharts(source, red, green, blue);
+        benchmark::DoNotOptimize(red.GetPixels());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kPixelBytes);
+}
+BENCHMARK_CAPTURE(BM_BuildHistogramCharts, noise, Content::Noise)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildHistogramCharts, gradient, Content::Gradient)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildHistogramCharts, single_colour, Content::SingleColour)->Unit(benchmark::kMillisecond);
+
+void BM_CountChannels(benchmark::State& state) {
+    const CRgbImage& source = Source(Content::Noise);
+    for (auto _ : state) {
+        ChannelCounts counts = CountChannels(source);
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetBytesProcessed(state.iterations() * kPixelBytes);
+}
+BENCHMARK(BM_CountChannels)->Unit(benchmark::kMillisecond);
+
+// Each conversion starts from the same pixels; the copy is not timed.
+template <void (CRgbImage::*Convert)(), Content kContent>
+void BM_Convert(benchmark::State& state) {
+    const CRgbImage& source = Source(kContent);
+    CRgbImage image = source;
+    for (auto _ : state) {
+        state.PauseTiming();
+        image = source;
+        state.ResumeTiming();
+        (image.*Convert)();
+        benchmark::DoNotOptimize(image.GetPixels());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kPixelBytes);
+}
+BENCHMARK_TEMPLATE(BM_Convert, &CRgbImage::RgbToYCbCr, Content::Noise)
+    ->Name("BM_RgbToYCbCr/noise")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Convert, &CRgbImage::YCbCrToRgb, Content::ConvertedNoise)
+    ->Name("BM_YCbCrToRgb/converted_noise")
+    ->Unit(benchmark::kMillisecond);
+// Raw noise read as YCbCr leaves the range often, so the clamp acts on most pixels.
+BENCHMARK_TEMPLATE(BM_Convert, &CRgbImage::YCbCrToRgb, Content::Noise)
+    ->Name("BM_YCbCrToRgb/noise")
+    ->Unit(benchmark::kMillisecond);
+
+#if TALO_HAVE_OPENCV
+
+// The image's own buffer seen as an OpenCV matrix (bottom-up rows do not matter here).
+cv::Mat AsMat(const CRgbImage& image) {
+    return cv::Mat(image.GetHeight(), image.GetWidth(), CV_8UC3, const_cast<std::uint8_t*>(image.GetPixels()),
+                   static_cast<std::size_t>(image.GetStride()));
+}
+
+void BM_OpenCvCalcHist(benchmark::State& state, Content content) {
+    const cv::Mat source = AsMat(Source(content));
+    const int histSize = 256;
+    const float range[] = {0.0f, 256.0f};
+    const float* ranges[] = {range};
+    cv::Mat hist[3];
+    for (auto _ : state) {
+        for (int channel = 0; channel < 3; ++channel)
+            cv::calcHist(&source, 1, &channel, cv::Mat(), hist[channel], 1, &histSize, ranges);
+        benchmark::DoNotOptimize(hist[2].data);
+    }
+    state.SetBytesProcessed(state.iterations() * kPixelBytes);
+}
+BENCHMARK_CAPTURE(BM_OpenCvCalcHist, noise, Content::Noise)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCvCalcHist, single_colour, Content::SingleColour)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCvCvtColor(benchmark::State& state, int code) {
+    const cv::Mat source = AsMat(Source(code == cv::COLOR_YCrCb2BGR ? Content::ConvertedNoise : Content::Noise));
+    cv::Mat out(source.size(), CV_8UC3);
+    for (auto _ : state) {
+        cv::cvtColor(source, out, code);
+        benchmark::DoNotOptimize(out.data);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kPixelBytes);
+}
+BENCHMARK_CAPTURE(BM_OpenCvCvtColor, bgr_to_ycrcb, int{cv::COLOR_BGR2YCrCb})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCvCvtColor, ycrcb_to_bgr, int{cv::COLOR_YCrCb2BGR})->Unit(benchmark::kMillisecond);
+
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
