@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <type_traits>
+#include <vector>
+
+#include "framework/File.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+static_assert(!std::is_copy_constructible_v<CFile>);
+static_assert(!std::is_copy_assignable_v<CFile>);
+
+class FileTest : public ::testing::Test {
+protected:
+    FileTest() : m_dir(fs::temp_directory_path() / ("talo-file-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::create_directories(m_dir);
+    }
+    ~FileTest() override {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    void Put(const std::string& path, const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
+    std::string Contents(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static std::size_t OpenDescriptors() {
+        return std::size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(FileTest, OpeningReportsFailureByItsResult) {
+    struct Case {
+        const char* name;
+        std::string path;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {"missing file, read", Path("missing"), CFile::modeRead},
+        {"missing folder, create", Path("no/such/file"), CFile::modeCreate | CFile::modeWrite},
+        {"a directory, read", m_dir.string(), CFile::modeRead},
+        {"a directory, write", m_dir.string(), CFile::modeWrite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFile file;
+        bool opened = true;
+        EXPECT_NO_THROW(opened = file.Open(c.path.c_str(), c.flags));
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(file.IsOpen());
+    }
+    CFile file;
+    EXPECT_FALSE(file.Open(nullptr, CFile::modeRead));
+}
+
+TEST_F(FileTest, CreateEmptiesAnExistingFileAndWrites) {
+    const std::string path = Path("out.bin");
+    Put(path, std::string(100, 'x'));
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), 4097));  // create plus write
+        EXPECT_EQ(file.GetLength(), 0u);
+        file.Write("0123456789", 10);
+        EXPECT_EQ(file.GetPosition(), 10u);
+        file.SeekToBegin();
+        EXPECT_EQ(file.GetPosition(), 0u);
+        file.Write("AB", 2);
+        EXPECT_EQ(file.Seek(8), 8u);
+        file.Write("Z", 1);
+        file.Close();
+        EXPECT_FALSE(file.IsOpen());
+    }
+    EXPECT_EQ(Contents(path), "AB234567Z9");
+}
+
+TEST_F(FileTest, ReadReturnsTheCountReadFewerAtTheEnd) {
+    const std::string path = Path("in.bin");
+    Put(path, "abcdefgh");
+    CFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+    struct Step {
+        std::uint64_t seek;
+        std::size_t want, got;
+        const char* text;
+    };
+    const Step steps[] = {{0, 3, 3, "abc"}, {6, 5, 2, "gh"}, {8, 4, 0, ""}, {100, 4, 0, ""}, {1, 0, 0, ""}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.seek);
+        file.Seek(s.seek);
+        std::vector<char> buffer(s.want + 1, 0);
+        EXPECT_EQ(file.Read(buffer.data(), s.want), s.got);
+        EXPECT_EQ(std::string(buffer.data()), s.text);
+    }
+}
+
+TEST_F(FileTest, ErrorsOfTheFileLayerCarryPathAndCause) {
+    const std::string path = Path("ro.bin");
+    Put(path, "data");
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        std::string path;
+        unsigned flags;
+        void (*operation)(CFile&);
+        int cause;
+    };
+    const Case cases[] = {
+        {"write to a read-only file", path, CFile::modeRead, [](CFile& f) { f.Write("x", 1); }, EBADF},
+        {"read from a write-only file", path, CFile::modeWrite,
+         [](CFile& f) {
+             char c;
+             f.Read(&c, 1);
+         },
+         EBADF},
+        {"write to a full device", "/dev/full", CFile::modeWrite, [](CFile& f) { f.Write("x", 1); }, ENOSPC},
+        {"seek on a pipe", fifo, CFile::modeReadWrite, [](CFile& f) { f.Seek(4); }, ESPIPE},
+        {"position of a pipe", fifo, CFile::modeReadWrite, [](CFile& f) { f.GetPosition(); }, ESPIPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFile file;
+        ASSERT_TRUE(file.Open(c.path.c_str(), c.flags));
+        try {
+            c.operation(file);
+            ADD_FAILURE() << "no exception";
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.GetPath(), c.path);
+            EXPECT_EQ(e.GetCause(), c.cause);
+            EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos);
+        }
+    }
+}
+
+TEST_F(FileTest, OperationsOnAClosedFileThrow) {
+    CFile file;
+    char c = 0;
+    EXPECT_THROW(file.Read(&c, 1), CFileException);
+    EXPECT_THROW(file.Write(&c, 1), CFileException);
+    EXPECT_THROW(file.Seek(0), CFileException);
+    EXPECT_NO_THROW(file.Close());
+}
+
+TEST_F(FileTest, DestructorClosesWhatIsStillOpen) {
+    const std::string path = Path("held.bin");
+    Put(path, "x");
+    const std::size_t before = OpenDescriptors();
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+        EXPECT_EQ(OpenDescriptors(), before + 1);
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+}  // namespace
