@@ -1,0 +1,211 @@
+// Speed of LoadBmp (24-, 8- and 4-bit) and SaveBmp on 8000 x 6000 pictures, beside a
+// plain read() and write() of the same bytes and, where installed, the BMP readers of
+// stb_image and OpenCV. The files are written by the benchmark into a temporary folder.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "image/RgbImage.h"
+
+#if TALO_HAVE_STB
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#include <stb/stb_image.h>
+#endif
+
+#if TALO_HAVE_OPENCV
+#include <opencv2/imgcodecs.hpp>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kWidth = 8000;
+constexpr std::int32_t kHeight = 6000;
+
+void PutU16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+}
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    PutU16(out, v & 0xFFFF);
+    PutU16(out, v >> 16);
+}
+
+// A palette file of noise indices: headers, palette, rows padded to 4 bytes.
+std::vector<std::uint8_t> IndexedFile(std::uint16_t bits) {
+    const std::uint32_t entries = 1u << bits;
+    const std::size_t rowBytes = (std::size_t(kWidth) * bits + 31) / 32 * 4;
+    const std::uint32_t offBits = 54 + 4 * entries;
+    std::vector<std::uint8_t> out;
+    out.reserve(offBits + rowBytes * kHeight);
+    PutU16(out, 0x4D42);
+    PutU32(out, std::uint32_t(offBits + rowBytes * kHeight));
+    PutU32(out, 0);
+    PutU32(out, offBits);
+    for (const std::uint32_t v : {40u, std::uint32_t(kWidth), std::uint32_t(kHeight)}) PutU32(out, v);
+    PutU16(out, 1);
+    PutU16(out, bits);
+    for (int i = 0; i < 6; ++i) PutU32(out, i == 4 ? entries : 0);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        for (const std::uint32_t c : {i * 7u, i * 13u, i * 29u, 0u}) out.push_back(std::uint8_t(c));
+    }
+    std::uint32_t state = 2463534242u;  // xorshift32: the same noise every run
+    for (std::size_t i = 0; i < rowBytes * kHeight; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        out.push_back(std::uint8_t(state));
+    }
+    return out;
+}
+
+struct Files {
+    fs::path dir;
+    std::string rgb24, pal8, pal4, saved;
+    std::vector<std::uint8_t> rgb24Bytes;
+
+    Files() {
+        dir = fs::temp_directory_path() / ("talo-bench-bmp-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        rgb24 = (dir / "rgb24.bmp").string();
+        pal8 = (dir / "pal8.bmp").string();
+        pal4 = (dir / "pal4.bmp").string();
+        saved = (dir / "saved.bmp").string();
+        // The 24-bit file is the 8-bit one expanded, written by SaveBmp itself.
+        Write(pal8, IndexedFile(8));
+        Write(pal4, IndexedFile(4));
+        CRgbImage image;
+        if (!image.LoadBmp(pal8.c_str()) || !image.SaveBmp(rgb24.c_str())) std::abort();
+        std::ifstream in(rgb24, std::ios::binary);
+        rgb24Bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~Files() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    static void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   std::streamsize(bytes.size()));
+    }
+};
+
+const Files& TheFiles() {
+    static const Files files;
+    return files;
+}
+
+const std::string& PathFor(std::int64_t bits) {
+    const Files& f = TheFiles();
+    return bits == 24 ? f.rgb24 : bits == 8 ? f.pal8 : f.pal4;
+}
+
+void SetFileBytes(benchmark::State& state, const std::string& path) {
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fs::file_size(path)));
+}
+
+void BM_LoadBmp(benchmark::State& state) {
+    const std::string& path = PathFor(state.range(0));
+    for (auto _ : state) {
+        CRgbImage image;  // a fresh image each time, as the other readers allocate theirs
+        if (!image.LoadBmp(path.c_str())) state.SkipWithError("LoadBmp failed");
+        benchmark::DoNotOptimize(image.GetPixels());
+    }
+    SetFileBytes(state, path);
+}
+
+void BM_SaveBmp(benchmark::State& state) {
+    CRgbImage image;
+    if (!image.LoadBmp(TheFiles().rgb24.c_str())) state.SkipWithError("LoadBmp failed");
+    for (auto _ : state) {
+        if (!image.SaveBmp(TheFiles().saved.c_str())) state.SkipWithError("SaveBmp failed");
+    }
+    SetFileBytes(state, TheFiles().saved);
+}
+
+// The floor for a load: read() of the whole file into a freshly allocated buffer.
+void BM_PlainRead(benchmark::State& state) {
+    const std::string& path = PathFor(state.range(0));
+    const std::size_t size = fs::file_size(path);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, buffer.get() + done, size - done);
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    SetFileBytes(state, path);
+}
+
+// The floor for a save: write() of the 24-bit file's bytes into a new file.
+void BM_PlainWrite(benchmark::State& state) {
+    const auto& bytes = TheFiles().rgb24Bytes;
+    const std::string path = (TheFiles().dir / "plain.bmp").string();
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        ::close(fd);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+// Loads first, each beside its references; then saves.
+BENCHMARK(BM_LoadBmp)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainRead)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#if TALO_HAVE_STB
+void BM_StbLoad(benchmark::State& state) {
+    const std::string& path = PathFor(state.range(0));
+    for (auto _ : state) {
+        int w = 0, h = 0, n = 0;
+        stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 3);
+        if (pixels == nullptr) state.SkipWithError(stbi_failure_reason());
+        benchmark::DoNotOptimize(pixels);
+        stbi_image_free(pixels);
+    }
+    SetFileBytes(state, path);
+}
+BENCHMARK(BM_StbLoad)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+#if TALO_HAVE_OPENCV
+void BM_OpenCvImread(benchmark::State& state) {
+    const std::string& path = PathFor(state.range(0));
+    for (auto _ : state) {
+        const cv::Mat pixels = cv::imread(path, cv::IMREAD_COLOR);
+        if (pixels.empty()) state.SkipWithError("imread failed");
+        benchmark::DoNotOptimize(pixels.data);
+    }
+    SetFileBytes(state, path);
+}
+BENCHMARK(BM_OpenCvImread)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+BENCHMARK(BM_SaveBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
