@@ -26,6 +26,8 @@ public:
     virtual int ExitInstance();
     // Runs the message loop; returns the exit code.
     virtual int Run();
+    // The loop is about to wait for events: brings the main frame's command states up to date.
+    virtual bool OnIdle(long count);
 
     CWnd* m_pMainWnd = nullptr;
     std::string m_pszAppName;
@@ -37,6 +39,10 @@ public:
     void SaveStdProfileSettings();
     virtual void AddToRecentFileList(const std::string& path);
     CRecentFileList* GetRecentFileList() const { return m_pRecentFileList.get(); }
+    // Opens recent-file entry id - 57616 as the document; an entry that fails to open leaves the list.
+    void OnOpenRecentFile(unsigned id);
+    // Shows the recent-file list in the main frame's File menu.
+    void UpdateRecentFileMenu();
 
     // Documents.
     void AddDocTemplate(CDocTemplate* docTemplate);  // takes ownership
@@ -44,6 +50,8 @@ public:
     void ParseCommandLine(CCommandLineInfo& info);
     bool ProcessShellCommand(CCommandLineInfo& info);
     virtual CDocument* OpenDocumentFile(const char* path);
+    // Destroys every template's frames and documents (before the Qt application goes).
+    void CloseAllDocuments();
 
     // The framework's standard commands that applications put in their tables.
     void OnFileNew();

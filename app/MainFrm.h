@@ -1,0 +1,33 @@
+#pragma once
+// CMainFrame: the program's main window. On creation it lets the framework build the
+// view as its client, then builds a dockable toolbar and a status bar with the
+// message pane and the three lock-key panes. It has no commands of its own.
+
+#include "framework/FrameWnd.h"
+#include "framework/StatusBar.h"
+#include "framework/ToolBar.h"
+
+class CMainFrame : public CFrameWnd {
+    TALO_DECLARE_DYNCREATE(CMainFrame)
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    void AssertValid() const override;
+    void Dump(std::ostream& out) const override;
+    bool PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(CREATESTRUCT* cs) override;
+
+    const CStatusBar& GetStatusBar() const { return m_statusBar; }
+    const CToolBar& GetToolBar() const { return m_toolBar; }
+
+    // For tests: makes one step of building the bars fail in frames created from now on.
+    enum class BarFailure { None, ToolBarCreate, ToolBarLoad, StatusBarCreate, StatusBarIndicators };
+    static void InjectBarFailure(BarFailure failure);
+
+    TALO_DECLARE_COMMAND_TABLE()
+
+protected:
+    CStatusBar m_statusBar;
+    CToolBar m_toolBar;
+};

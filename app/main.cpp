@@ -1,0 +1,3 @@
+#include "framework/WinApp.h"
+
+int main(int argc, char** argv) { return TaloMain(argc, argv); }

@@ -1,0 +1,14 @@
+#include "framework/CommandUi.h"
+
+#include <QAction>
+
+#include "framework/CmdTarget.h"
+
+void UpdateActionFromRoute(CCmdTarget& route, unsigned id, QAction& action) {
+    CCmdUI ui(id);
+    const bool handled = route.OnCmdMsg(id, &ui);
+    action.setEnabled(handled && ui.m_enabled);
+    if (!ui.m_checked) return;
+    action.setCheckable(true);
+    action.setChecked(*ui.m_checked);
+}

@@ -1,0 +1,115 @@
+#include "framework/StatusBar.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+
+#include "framework/CommandStrings.h"
+#include "framework/FrameWnd.h"
+
+TALO_IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
+
+namespace {
+
+constexpr int kPanePadding = 10;  // pixels around an indicator's text
+
+QLabel* MakePane(QStatusBar* bar, const QString& widest) {
+    auto* label = new QLabel(bar);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAlignment(Qt::AlignCenter);
+    // The pane keeps its width while its text is off.
+    label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(widest) + kPanePadding);
+    return label;
+}
+
+}  // namespace
+
+CStatusBar::CStatusBar() = default;
+
+CStatusBar::~CStatusBar() = default;
+
+bool CStatusBar::Create(CWnd* parent, unsigned long style, unsigned id) {
+    auto* frame = dynamic_cast<CFrameWnd*>(parent);
+    if (frame == nullptr || frame->GetMainWindow() == nullptr) return false;
+    auto* bar = new QStatusBar(frame->GetMainWindow());
+    bar->setObjectName(QStringLiteral("StatusBar%1").arg(id));
+    AttachWidget(bar);
+    if (!AttachToFrame(parent, style, id)) {
+        DestroyWindow();
+        return false;
+    }
+    // The frame routes status tips (prompts) to its status bar.
+    frame->GetMainWindow()->setStatusBar(bar);
+    bar->setVisible((style & WS_VISIBLE) != 0);
+    return true;
+}
+
+bool CStatusBar::SetIndicators(const unsigned* ids, int count) {
+    QStatusBar* bar = GetStatusBarWidget();
+    if (bar == nullptr || ids == nullptr || count < 0) return false;
+    std::vector<Pane> panes;
+    for (int i = 0; i < count; ++i) {
+        const unsigned id = ids[i];
+        std::string text = id != ID_SEPARATOR ? LoadResourceString(id) : std::string();
+        if (id != ID_SEPARATOR && text.empty()) return false;
+        panes.push_back({id, std::move(text), nullptr});
+    }
+
+    for (const Pane& old : m_panes) {
+        if (old.label.isNull()) continue;
+        bar->removeWidget(old.label);
+        old.label->deleteLater();
+    }
+    m_panes = std::move(panes);
+    for (std::size_t i = 0; i < m_panes.size(); ++i) {
+        Pane& pane = m_panes[i];
+        if (i == 0 && pane.id == ID_SEPARATOR) {
+            // The message pane: Qt hides it while a prompt is shown in its place.
+            pane.label = new QLabel(QString::fromStdString(LoadResourceString(AFX_IDS_IDLEMESSAGE)), bar);
+            bar->addWidget(pane.label, 1);
+            continue;
+        }
+        pane.label = MakePane(bar, QString::fromStdString(pane.text));
+        bar->addPermanentWidget(pane.label);
+    }
+    if (m_pDockSite != nullptr) OnUpdateCmdUI(m_pDockSite);
+    return true;
+}
+
+unsigned CStatusBar::GetItemID(int index) const {
+    if (index < 0 || index >= GetCount()) return 0;
+    return m_panes[static_cast<std::size_t>(index)].id;
+}
+
+std::string CStatusBar::GetPaneText(int index) const {
+    if (index < 0 || index >= GetCount()) return {};
+    const Pane& pane = m_panes[static_cast<std::size_t>(index)];
+    if (index == 0) {
+        const QStatusBar* bar = GetStatusBarWidget();
+        if (bar != nullptr && !bar->currentMessage().isEmpty()) return bar->currentMessage().toStdString();
+    }
+    return pane.label.isNull() ? std::string() : pane.label->text().toStdString();
+}
+
+void CStatusBar::SetMessageText(const std::string& text) {
+    QStatusBar* bar = GetStatusBarWidget();
+    if (bar == nullptr) return;
+    if (text.empty()) {
+        bar->clearMessage();
+        return;
+    }
+    bar->showMessage(QString::fromStdString(text));
+}
+
+QStatusBar* CStatusBar::GetStatusBarWidget() const { return static_cast<QStatusBar*>(m_widget); }
+
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* target) {
+    for (std::size_t i = 0; i < m_panes.size(); ++i) {
+        const Pane& pane = m_panes[i];
+        if (pane.id == ID_SEPARATOR || pane.label.isNull()) continue;
+        CCmdUI ui(pane.id);
+        const bool on = target->OnCmdMsg(pane.id, &ui) && ui.m_enabled;
+        pane.label->setText(on ? QString::fromStdString(pane.text) : QString());
+    }
+}

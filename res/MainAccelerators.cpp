@@ -1,0 +1,38 @@
+// Accelerator table 128: fourteen keys, several for some commands.
+#include "res/Resource.h"
+#include "res/ResourceTables.h"
+
+namespace talo::res {
+namespace {
+
+constexpr Accelerator kMainAccelerators[] = {
+    {'N', kAccelCtrl, ID_FILE_NEW},
+    {'O', kAccelCtrl, ID_FILE_OPEN},
+    {'S', kAccelCtrl, ID_FILE_SAVE},
+    {'P', kAccelCtrl, ID_FILE_PRINT},
+    {'Z', kAccelCtrl, ID_EDIT_UNDO},
+    {'X', kAccelCtrl, ID_EDIT_CUT},
+    {'C', kAccelCtrl, ID_EDIT_COPY},
+    {'V', kAccelCtrl, ID_EDIT_PASTE},
+    {kVkBack, kAccelAlt, ID_EDIT_UNDO},
+    {kVkDelete, kAccelShift, ID_EDIT_CUT},
+    {kVkInsert, kAccelCtrl, ID_EDIT_COPY},
+    {kVkInsert, kAccelShift, ID_EDIT_PASTE},
+    {kVkF6, 0, ID_NEXT_PANE},
+    {kVkF6, kAccelShift, ID_PREV_PANE},
+};
+
+constexpr AcceleratorTable kTables[] = {
+    {IDR_MAINFRAME, kMainAccelerators},
+};
+
+}  // namespace
+
+const AcceleratorTable* FindAcceleratorTable(unsigned id) {
+    for (const AcceleratorTable& t : kTables) {
+        if (t.id == id) return &t;
+    }
+    return nullptr;
+}
+
+}  // namespace talo::res

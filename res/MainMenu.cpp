@@ -1,0 +1,67 @@
+// Menu 128: the main frame's menu bar.
+#include "res/Resource.h"
+#include "res/ResourceTables.h"
+
+namespace talo::res {
+namespace {
+
+constexpr MenuItem kSeparator = {nullptr, nullptr, 0, false};
+
+constexpr MenuItem kFileItems[] = {
+    {"새 파일(&N)", "Ctrl+N", ID_FILE_NEW, false},
+    {"열기(&O)...", "Ctrl+O", ID_FILE_OPEN, false},
+    {"저장(&S)", "Ctrl+S", ID_FILE_SAVE, false},
+    {"다른 이름으로 저장(&A)...", nullptr, ID_FILE_SAVE_AS, false},
+    kSeparator,
+    {"인쇄(&P)...", "Ctrl+P", ID_FILE_PRINT, false},
+    {"인쇄 미리 보기(&V)", nullptr, ID_FILE_PRINT_PREVIEW, false},
+    {"인쇄 설정(&R)...", nullptr, ID_FILE_PRINT_SETUP, false},
+    kSeparator,
+    {"최근 파일", nullptr, ID_FILE_MRU_FILE1, true},  // stands in for the recent-file list
+    kSeparator,
+    {"종료(&X)", nullptr, ID_APP_EXIT, false},
+};
+
+constexpr MenuItem kEditItems[] = {
+    {"취소(&U)", "Ctrl+Z", ID_EDIT_UNDO, false},
+    kSeparator,
+    {"잘라내기(&T)", "Ctrl+X", ID_EDIT_CUT, false},
+    {"복사(&C)", "Ctrl+C", ID_EDIT_COPY, false},
+    {"붙여넣기(&P)", "Ctrl+V", ID_EDIT_PASTE, false},
+};
+
+constexpr MenuItem kViewItems[] = {
+    {"도구 모음(&T)", nullptr, ID_VIEW_TOOLBAR, false},
+    {"상태 표시줄(&S)", nullptr, ID_VIEW_STATUS_BAR, false},
+};
+
+constexpr MenuItem kHelpItems[] = {
+    {"TALO 정보(&A)...", nullptr, ID_APP_ABOUT, false},
+};
+
+constexpr MenuItem kPracticeItems[] = {
+    {"히스토그램", nullptr, ID_HISTOGRAM, false},
+};
+
+constexpr MenuPopup kMainPopups[] = {
+    {"파일(&F)", kFileItems},
+    {"편집(&E)", kEditItems},
+    {"보기(&V)", kViewItems},
+    {"도움말(&H)", kHelpItems},
+    {"실습", kPracticeItems},
+};
+
+constexpr Menu kMenus[] = {
+    {IDR_MAINFRAME, kMainPopups},
+};
+
+}  // namespace
+
+const Menu* FindMenu(unsigned id) {
+    for (const Menu& m : kMenus) {
+        if (m.id == id) return &m;
+    }
+    return nullptr;
+}
+
+}  // namespace talo::res
