@@ -17,7 +17,8 @@ BmpVerdict CheckSignature(const BITMAPFILEHEADER& fileHeader) {
 }
 
 BmpVerdict CheckInfoHeader(const BITMAPINFOHEADER& info) {
-    if (std::find(std::begin(kKnownHeaderSizes), std::end(kKnownHeaderSizes), info.biSize) ==
+    const std::uint32_t headerSize = info.biSize;  // a copy: packed fields cannot be bound to references
+    if (std::find(std::begin(kKnownHeaderSizes), std::end(kKnownHeaderSizes), headerSize) ==
         std::end(kKnownHeaderSizes)) {
         return BmpVerdict::UnsupportedHeaderSize;
     }

@@ -16,6 +16,13 @@ namespace bmpfix {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A copy of a field of a packed header record: gtest's assertions take references,
+// which must not bind to a packed (possibly misaligned) field.
+template <class T>
+constexpr T Value(T field) {
+    return field;
+}
+
 inline void PutU16(Bytes& out, std::uint32_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));

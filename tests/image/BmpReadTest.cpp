@@ -84,8 +84,8 @@ TEST_F(BmpRead, TwentyFourBitRowsLandInTheBufferAsStored) {
     EXPECT_EQ(PixelAt(image, 1, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(PixelAt(image, 0, 1), (Rgb{0, 0, 255}));
     // The image's own headers describe its buffer, not the file.
-    EXPECT_EQ(image.GetInfoHeader().biXPelsPerMeter, 0);
-    EXPECT_EQ(image.GetInfoHeader().biBitCount, 24);
+    EXPECT_EQ(bmpfix::Value(image.GetInfoHeader().biXPelsPerMeter), 0);
+    EXPECT_EQ(bmpfix::Value(image.GetInfoHeader().biBitCount), 24);
 }
 
 TEST_F(BmpRead, FourBitNibblesPickPaletteEntries) {
@@ -199,7 +199,7 @@ TEST_F(BmpRead, TopDownFilesAreStoredBottomUp) {
         ASSERT_TRUE(image.LoadBmp(dir.Put("topdown.bmp", bmpfix::Build(b)).c_str()));
         ASSERT_EQ(image.GetWidth(), width);
         ASSERT_EQ(image.GetHeight(), height);
-        EXPECT_EQ(image.GetInfoHeader().biHeight, height);
+        EXPECT_EQ(bmpfix::Value(image.GetInfoHeader().biHeight), height);
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < width; ++x) {
                 const Rgb expected = c.bits == 24 ? Rgb{9, std::uint8_t(y), std::uint8_t(x)}

@@ -44,8 +44,8 @@ TEST_F(BmpWrite, OnePixelFileByteForByte) {
         0x10, 0x20, 0x30, 0,                                              // blue, green, red, padding
     };
     EXPECT_EQ(bmpfix::ReadFile(path), expected);
-    EXPECT_EQ(image.GetFileHeader().bfOffBits, 54u);
-    EXPECT_EQ(image.GetFileHeader().bfSize, 58u);
+    EXPECT_EQ(bmpfix::Value(image.GetFileHeader().bfOffBits), 54u);
+    EXPECT_EQ(bmpfix::Value(image.GetFileHeader().bfSize), 58u);
 }
 
 TEST_F(BmpWrite, RoundTripsKeepSizeAndPixels) {
