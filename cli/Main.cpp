@@ -56,7 +56,7 @@ int PrintCommandHelp(const CommandInfo& command) {
 int RunHelp(const std::vector<std::string>& words) {
     if (words.empty()) return PrintOverview();
     if (words.size() > 1) return ReportUsage("help", "takes at most one COMMAND");
-    if (words[0] == "help") return PrintOverview();
+    if (words[0] == "help" || words[0] == "--help" || words[0] == "-h") return PrintOverview();
     const CommandInfo* command = FindCommand(words[0]);
     if (command == nullptr) return ReportUsage("help", "unknown command '" + words[0] + "'");
     return PrintCommandHelp(*command);
