@@ -1,6 +1,10 @@
 #include "framework/Dialog.h"
 
-#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
@@ -12,6 +16,7 @@
 
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
+#include "res/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDialog, CCmdTarget)
 
@@ -22,9 +27,21 @@ CDialog::ModalHook& InstalledModalHook() {
     return hook;
 }
 
-std::function<QIcon(unsigned)>& InstalledIconProvider() {
-    static std::function<QIcon(unsigned)> provider;
-    return provider;
+// The icon resource as the picture of a static icon control.
+QIcon IconResource(unsigned resourceId) {
+    const auto bytes = talo::res::FindIcon(resourceId);
+    if (bytes.empty()) return {};
+    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ICO");
+    QIcon icon;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        if (!reader.jumpToImage(i)) break;
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
 }
 
 constexpr int kIconPixels = 32;  // a static icon control takes its icon's size
@@ -59,10 +76,6 @@ CDialog::~CDialog() = default;
 
 void CDialog::SetModalHook(ModalHook hook) { InstalledModalHook() = std::move(hook); }
 
-void CDialog::SetIconProvider(std::function<QIcon(unsigned)> provider) {
-    InstalledIconProvider() = std::move(provider);
-}
-
 DialogBaseUnits CDialog::BaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -90,9 +103,8 @@ std::unique_ptr<QDialog> CDialog::BuildWindow() const {
         switch (c.kind) {
         case DialogControlKind::StaticIcon: {
             auto* label = new QLabel(window);
-            const auto& provider = InstalledIconProvider();
-            const QIcon icon = provider ? provider(c.iconResource) : QApplication::windowIcon();
-            label->setPixmap(icon.pixmap(kIconPixels, kIconPixels));
+            label->setPixmap(IconResource(c.iconResource).pixmap(kIconPixels, kIconPixels));
+            label->setProperty("iconResource", c.iconResource);
             label->setGeometry(r.x, r.y, kIconPixels, kIconPixels);
             control = label;
             break;
@@ -107,7 +119,7 @@ std::unique_ptr<QDialog> CDialog::BuildWindow() const {
         case DialogControlKind::PushButton: {
             auto* button = new QPushButton(QString::fromUtf8(c.text), window);
             button->setGeometry(r.x, r.y, r.width, r.height);
-            button->setDefault((c.style & BS_DEFPUSHBUTTON) != 0);
+            button->setDefault((c.style & dialogstyle::BS_DEFPUSHBUTTON) != 0);
             button->setAutoDefault(false);
             if (c.id == IDOK) QObject::connect(button, &QPushButton::clicked, window, &QDialog::accept);
             if (c.id == IDCANCEL) QObject::connect(button, &QPushButton::clicked, window, &QDialog::reject);
@@ -116,8 +128,8 @@ std::unique_ptr<QDialog> CDialog::BuildWindow() const {
         }
         }
         control->setProperty("dialogControlId", c.id);
-        if ((c.style & WS_TABSTOP) == 0) control->setFocusPolicy(Qt::NoFocus);
-        control->setVisible((c.style & WS_VISIBLE) != 0);
+        if ((c.style & dialogstyle::WS_TABSTOP) == 0) control->setFocusPolicy(Qt::NoFocus);
+        control->setVisible((c.style & dialogstyle::WS_VISIBLE) != 0);
     }
     return dialog;
 }

@@ -16,7 +16,6 @@
 
 class QDialog;
 class QFont;
-class QIcon;
 class QWidget;
 
 struct DialogBaseUnits {
@@ -44,8 +43,6 @@ public:
 
     static DialogBaseUnits BaseUnits(const QFont& font);
     static void SetModalHook(ModalHook hook);
-    // Where static icon controls get their picture; by default the application's icon.
-    static void SetIconProvider(std::function<QIcon(unsigned resourceId)> provider);
 
 protected:
     std::unique_ptr<QDialog> BuildWindow() const;

@@ -30,7 +30,9 @@ struct DialogTemplate {
     std::size_t controlCount;
 };
 
-// Window and control style bits the dialog builder reads.
+// Window and control style bits of templates; in their own namespace because other
+// parts of the framework name some of the same bits with other types.
+namespace dialogstyle {
 inline constexpr std::uint32_t WS_POPUP = 0x80000000;
 inline constexpr std::uint32_t WS_CHILD = 0x40000000;
 inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
@@ -44,6 +46,7 @@ inline constexpr std::uint32_t SS_LEFT = 0x0;
 inline constexpr std::uint32_t SS_ICON = 0x3;
 inline constexpr std::uint32_t SS_NOPREFIX = 0x80;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1;
+}  // namespace dialogstyle
 
 // Dialog results and the ids of the two standard buttons, IDOK and IDCANCEL, are
 // those of the message box.

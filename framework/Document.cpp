@@ -113,9 +113,10 @@ void CDocument::OnFileSave() { DoSave(m_strPathName.c_str()); }
 void CDocument::OnFileSaveAs() { DoSave(nullptr); }
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
-    m_strPathName = path;
-    SetTitle(FileTitle(path));
-    if (addToRecentFiles && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(path);
+    // Full paths, so that a recent-file entry still names the file from another folder.
+    m_strPathName = QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()).toStdString();
+    SetTitle(FileTitle(m_strPathName));
+    if (addToRecentFiles && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(m_strPathName);
 }
 
 void CDocument::SetTitle(const std::string& title) {

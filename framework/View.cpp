@@ -42,8 +42,17 @@ TALO_END_COMMAND_TABLE()
 CView::CView() = default;
 
 CView::~CView() {
+    QObject::disconnect(m_deleteWithWindow);
     if (m_pDocument != nullptr) m_pDocument->RemoveView(this);
     DestroyWindow();
+}
+
+void CView::DeleteWithWindow() {
+    if (m_widget == nullptr || m_deleteWithWindow) return;
+    m_deleteWithWindow = QObject::connect(m_widget, &QObject::destroyed, [this] {
+        m_widget = nullptr;
+        delete this;
+    });
 }
 
 bool CView::PreCreateWindow(CREATESTRUCT& /*cs*/) { return true; }

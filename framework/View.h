@@ -3,6 +3,8 @@
 // before its document does. Screen, printer pages and print preview all paint
 // through OnPrepareDC and OnDraw on a CQtSurface.
 
+#include <QMetaObject>
+
 #include "framework/Wnd.h"
 
 class CDocument;
@@ -21,6 +23,9 @@ public:
     // context's document.
     virtual bool Create(CFrameWnd* parent, CCreateContext* context);
     virtual bool PreCreateWindow(CREATESTRUCT& cs);
+
+    // From now on the view object is deleted with its window, as the frame's client is.
+    void DeleteWithWindow();
 
     CDocument* GetDocument() const { return m_pDocument; }
     void SetDocument(CDocument* document) { m_pDocument = document; }
@@ -57,4 +62,7 @@ protected:
     virtual QWidget* CreateViewWidget(QWidget* parent);
 
     CDocument* m_pDocument = nullptr;
+
+private:
+    QMetaObject::Connection m_deleteWithWindow;
 };

@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace dialogstyle;
+
 constexpr unsigned kApplicationIcon = 128;
 
 const DialogControlTemplate kAboutControls[] = {

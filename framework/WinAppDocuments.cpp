@@ -1,0 +1,146 @@
+// CWinApp's document side: profile and recent files, document templates, the
+// command line, and the framework's new, open and printer-setup commands.
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include "framework/CommandLineInfo.h"
+#include "framework/DocTemplate.h"
+#include "framework/Document.h"
+#include "framework/FileDialog.h"
+#include "framework/FrameWnd.h"
+#include "framework/MessageBox.h"
+#include "framework/Print.h"
+#include "framework/RecentFileList.h"
+#include "framework/WinApp.h"
+#include "res/Resource.h"
+
+namespace {
+
+// The profile: the user's settings under organisation = registry key, application = name.
+std::unique_ptr<QSettings> OpenProfile(const CWinApp& app) {
+    const std::string& organisation = app.m_pszRegistryKey.empty() ? app.m_pszAppName : app.m_pszRegistryKey;
+    return std::make_unique<QSettings>(QString::fromStdString(organisation), QString::fromStdString(app.m_pszAppName));
+}
+
+CFrameWnd* MainFrame() {
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CFrameWnd))) return nullptr;
+    return static_cast<CFrameWnd*>(main);
+}
+
+void CloseDocumentsAtQuit() {
+    if (AfxGetApp() != nullptr) AfxGetApp()->CloseAllDocuments();
+}
+
+}  // namespace
+
+void CWinApp::SetRegistryKey(const char* key) { m_pszRegistryKey = key != nullptr ? key : ""; }
+
+void CWinApp::LoadStdProfileSettings(unsigned maxRecentFiles) {
+    m_pRecentFileList.reset();
+    if (maxRecentFiles == 0) return;
+    m_pRecentFileList = std::make_unique<CRecentFileList>(static_cast<int>(maxRecentFiles));
+    m_pRecentFileList->ReadList(*OpenProfile(*this));
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    if (!m_pRecentFileList) return;
+    const std::unique_ptr<QSettings> profile = OpenProfile(*this);
+    m_pRecentFileList->WriteList(*profile);
+    profile->sync();
+}
+
+void CWinApp::AddToRecentFileList(const std::string& path) {
+    if (!m_pRecentFileList) return;
+    m_pRecentFileList->Add(path);
+    UpdateRecentFileMenu();
+}
+
+void CWinApp::UpdateRecentFileMenu() {
+    CFrameWnd* frame = MainFrame();
+    if (frame == nullptr || !m_pRecentFileList) return;
+    QAction* placeholder = frame->FindMenuAction(ID_FILE_MRU_FILE1);
+    if (placeholder == nullptr) return;
+    QMenu* menu = nullptr;
+    for (QObject* owner : placeholder->associatedObjects()) {
+        menu = qobject_cast<QMenu*>(owner);
+        if (menu != nullptr) break;
+    }
+    // Entries go through the frame's command dispatch, which reports failures.
+    m_pRecentFileList->UpdateMenu(menu, placeholder, [](unsigned id) {
+        CFrameWnd* target = MainFrame();
+        if (target != nullptr && AfxGetApp()->FindCommand(id) != nullptr) {
+            target->OnCommand(id);
+            return;
+        }
+        AfxGetApp()->OnOpenRecentFile(id);
+    });
+}
+
+void CWinApp::OnOpenRecentFile(unsigned id) {
+    if (!m_pRecentFileList || id < ID_FILE_MRU_FILE1) return;
+    const int index = static_cast<int>(id - ID_FILE_MRU_FILE1);
+    if (index >= m_pRecentFileList->GetCount()) return;
+    const std::string path = (*m_pRecentFileList)[index];
+    if (OpenDocumentFile(path.c_str()) != nullptr) return;
+    m_pRecentFileList->Remove(index);
+    UpdateRecentFileMenu();
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+    if (docTemplate == nullptr) return;
+    if (m_templates.empty()) qAddPostRoutine(CloseDocumentsAtQuit);
+    m_templates.emplace_back(docTemplate);
+}
+
+CDocTemplate* CWinApp::GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
+
+void CWinApp::CloseAllDocuments() {
+    for (const std::unique_ptr<CDocTemplate>& t : m_templates) t->CloseAllDocuments();
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    // Qt has already taken its own options (-platform and the like) out of the list.
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    std::vector<std::string> params;
+    for (const QString& a : arguments) params.push_back(QFile::encodeName(a).toStdString());
+    info.ParseArguments(params);
+}
+
+bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return m_pMainWnd != nullptr;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
+    case CCommandLineInfo::FileNothing:
+        return true;
+    }
+    return false;
+}
+
+CDocument* CWinApp::OpenDocumentFile(const char* path) {
+    CDocTemplate* docTemplate = GetDocTemplate();
+    if (docTemplate == nullptr || path == nullptr) return nullptr;
+    return docTemplate->OpenDocumentFile(path);
+}
+
+void CWinApp::OnFileNew() {
+    CDocTemplate* docTemplate = GetDocTemplate();
+    if (docTemplate != nullptr) docTemplate->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+    CFileDialog dialog(true, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "모든 파일 (*.*)|*||");
+    if (dialog.DoModal() != IDOK) return;
+    OpenDocumentFile(dialog.GetPathName().c_str());
+}
+
+void CWinApp::OnFilePrintSetup() { AfxPrinterSetup(nullptr); }
