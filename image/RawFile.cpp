@@ -32,6 +32,8 @@ bool CRgbImage::LoadRaw(const char* path, std::int32_t width, std::int32_t heigh
     if (!file) return false;
 
     Create(width, height);
+    // Rows without pixels read nothing, however many there are.
+    if (width == 0) return true;
 
     // Matches a byte-at-a-time reader whose reads past the end leave the last byte in
     // place: once the file runs short, every remaining pixel repeats the last byte
