@@ -1,0 +1,143 @@
+// What one load costs in heap: the image's own buffer and a few rows of scratch, no
+// whole-file copy; and nothing at all for a header that asks past the readers' limit.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "image/ImageLimits.h"
+#include "image/RgbImage.h"
+#include "tests/image/ScratchDir.h"
+#include "tests/memory/CountingAllocator.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Room for a palette, a path and the like, besides the rows.
+constexpr std::size_t kFixedAllowance = 64 * 1024;
+constexpr std::size_t kScratchRows = 8;
+
+void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::size_t FileRowBytes(std::uint16_t bits, std::int64_t width) {
+    return static_cast<std::size_t>(((width * bits + 31) / 32) * 4);
+}
+
+// A BMP file of the given depth; the pixel rows are left out when withPixels is false.
+Bytes MakeBmp(std::uint16_t bits, std::int32_t width, std::int32_t height, bool withPixels) {
+    const std::size_t paletteBytes = bits == 24 ? 0 : (std::size_t{1} << bits) * 4;
+    const std::size_t offset = 54 + paletteBytes;
+    const std::size_t pixelBytes =
+        withPixels ? FileRowBytes(bits, width) * static_cast<std::size_t>(std::llabs(std::int64_t{height})) : 0;
+    Bytes b(offset + pixelBytes);
+    Put16(b, 0, 0x4D42);
+    Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+    Put32(b, 10, static_cast<std::uint32_t>(offset));
+    Put32(b, 14, 40);
+    Put32(b, 18, static_cast<std::uint32_t>(width));
+    Put32(b, 22, static_cast<std::uint32_t>(height));
+    Put16(b, 26, 1);
+    Put16(b, 28, bits);
+    for (std::size_t i = 54; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    return b;
+}
+
+TEST(ReaderMemory, BmpLoadNeedsItsBufferAndAFewRows) {
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        std::int32_t width;
+        std::int32_t height;
+        bool withPixels;
+    };
+    const Case cases[] = {
+        {"8-bit", 8, 1200, 900, true},
+        {"8-bit top-down", 8, 1200, -900, true},
+        {"4-bit", 4, 2001, 700, true},
+        {"4-bit top-down", 4, 2001, -700, true},
+        {"24-bit", 24, 1001, 800, true},
+        {"24-bit top-down", 24, 1001, -800, true},
+        {"8-bit with no pixel data", 8, 1200, 900, false},
+    };
+    const talo_test::ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("memory.bmp", MakeBmp(c.bits, c.width, c.height, c.withPixels));
+        const std::int32_t height = std::abs(c.height);
+        const auto buffer = talo::Buffer24Bytes(c.width, height);
+        ASSERT_TRUE(buffer);
+        const std::size_t row = std::max<std::size_t>(FileRowBytes(c.bits, c.width), *talo::Stride24(c.width));
+
+        CRgbImage image;
+        const talo_test::AllocationWindow window;
+        ASSERT_TRUE(image.LoadBmp(path.c_str()));
+        EXPECT_EQ(image.GetWidth(), c.width);
+        EXPECT_EQ(image.GetHeight(), height);
+        // The count sees the image's own buffer, so it is measuring the load.
+        EXPECT_GE(window.PeakBytes(), static_cast<std::size_t>(*buffer));
+        EXPECT_LE(window.PeakBytes(), static_cast<std::size_t>(*buffer) + kScratchRows * row + kFixedAllowance);
+    }
+}
+
+TEST(ReaderMemory, BmpHeadersPastTheLimitAreRefusedBeforeAnyAllocation) {
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Case cases[] = {
+        {"24-bit 30000 x 30000", 24, 30000, 30000},
+        {"8-bit 50000 x 50000", 8, 50000, 50000},
+        {"4-bit width INT32_MAX", 4, INT32_MAX, 1},
+        {"24-bit top-down 46341 x 46341", 24, 46341, -46341},
+        {"8-bit height INT32_MIN", 8, 1, INT32_MIN},
+    };
+    const talo_test::ScratchDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.Write("huge.bmp", MakeBmp(c.bits, c.width, c.height, false));
+        CRgbImage image;
+        const talo_test::AllocationWindow window;
+        EXPECT_FALSE(image.LoadBmp(path.c_str()));
+        EXPECT_LE(window.PeakBytes(), kFixedAllowance);
+        EXPECT_EQ(image.GetWidth(), 0);
+    }
+}
+
+TEST(ReaderMemory, RawLoadNeedsOnlyItsBuffer) {
+    struct Case {
+        const char* name;
+        std::int32_t width;
+        std::int32_t height;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"1000 x 1000", 1000, 1000, true},
+        {"past the limit", 30000, 30000, false},
+        {"width INT32_MAX", INT32_MAX, 1, false},
+    };
+    const talo_test::ScratchDir dir;
+    const std::string path = dir.Write("memory.raw", Bytes(1000 * 1000, 0x5A));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto buffer = talo::Buffer24Bytes(c.width, c.height, talo::kMaxReaderImageBytes);
+        CRgbImage image;
+        const talo_test::AllocationWindow window;
+        EXPECT_EQ(image.LoadRaw(path.c_str(), c.width, c.height), c.loads);
+        EXPECT_GE(window.PeakBytes(), static_cast<std::size_t>(buffer.value_or(0)));
+        EXPECT_LE(window.PeakBytes(), static_cast<std::size_t>(buffer.value_or(0)) + kFixedAllowance);
+    }
+}
+
+}  // namespace
