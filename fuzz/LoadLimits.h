@@ -5,4 +5,5 @@
 
 #include <cstdint>
 
-inline constexpr std::int64_t kMaxFuzzPixels = std::int64_t{1} << 21;
+// Enough for one row longer than 64 KiB at 8 bits, and for many rows of short ones.
+inline constexpr std::int64_t kMaxFuzzPixels = std::int64_t{1} << 17;
