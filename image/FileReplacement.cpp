@@ -65,6 +65,8 @@ bool CFileReplacement::Begin(const char* target) {
 
     struct stat existing {};
     const bool keepMode = ::stat(m_targetPath.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // Writing in place would fail on a file we may not write; replacing it must fail too.
+    if (keepMode && ::access(m_targetPath.c_str(), W_OK) != 0) return false;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         std::string candidate = prefix + UniqueSuffix();
         // O_EXCL makes the name ours alone; mode 0666 lets the umask apply as usual.
@@ -74,6 +76,11 @@ bool CFileReplacement::Begin(const char* target) {
             return false;
         }
         m_tempPath = std::move(candidate);
+        // The owner can be carried over only where we may give files away (as root);
+        // elsewhere the new file is ours, as a file we create always is.
+        if (keepMode && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            // Not permitted: the file stays ours.
+        }
         const bool modeKept = !keepMode || ::fchmod(fd, existing.st_mode & 07777) == 0;
         ::close(fd);
         if (!modeKept) {

@@ -5,8 +5,10 @@
 // renames it over the target. Until Commit succeeds the old file is untouched, and the
 // destructor removes a temporary file that was not committed.
 //
-// Permission bits: an existing regular target's bits are carried over; a new file gets
-// 0666 less the process's umask, as any newly created file does.
+// Permission bits: an existing regular target's bits (and, where permitted, its owner)
+// are carried over; a new file gets 0666 less the process's umask, as any newly created
+// file does. An existing target that the process may not write is refused, as opening it
+// for writing would be.
 
 #include <string>
 

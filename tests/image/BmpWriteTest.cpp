@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "image/RgbImage.h"
 #include "tests/image/BmpFixtures.h"
@@ -165,6 +166,22 @@ TEST_F(BmpWrite, HeadersAreWrittenAsTheImageHoldsThem) {
     EXPECT_EQ(std::count(written.begin() + 38, written.begin() + 54, 0), 16);  // resolution, colours
     EXPECT_EQ(written[54], 1);
     EXPECT_EQ(written[56], 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BmpWriteAccess, ATargetWeMayNotWriteIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    bmpfix::TempDir dir;
+    const bmpfix::Bytes old(100, 7);
+    const std::string path = dir.Put("readonly.bmp", old);
+    fs::permissions(path, fs::perms::owner_read);
+    CRgbImage image(1, 1);
+    image.Clear();
+    EXPECT_FALSE(image.SaveBmp(path.c_str()));
+    EXPECT_EQ(bmpfix::ReadFile(path), old);
 }
 
 }  // namespace
