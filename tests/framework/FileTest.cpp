@@ -125,6 +125,12 @@ TEST_F(FileTest, ErrorsOfTheFileLayerCarryPathAndCause) {
          },
          EBADF},
         {"write to a full device", "/dev/full", CFile::modeWrite, [](CFile& f) { f.Write("x", 1); }, ENOSPC},
+        {"read where nothing is mapped", "/proc/self/mem", CFile::modeRead,
+         [](CFile& f) {
+             char c;
+             f.Read(&c, 1);
+         },
+         EIO},
         {"seek on a pipe", fifo, CFile::modeReadWrite, [](CFile& f) { f.Seek(4); }, ESPIPE},
         {"position of a pipe", fifo, CFile::modeReadWrite, [](CFile& f) { f.GetPosition(); }, ESPIPE},
     };

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 #include "tests/image/BmpFixtures.h"
@@ -359,6 +360,14 @@ TEST_F(BmpRead, MissingFileIsRefused) {
     EXPECT_FALSE(image.LoadBmp(dir.Path().string().c_str()));  // a directory
     EXPECT_EQ(image.GetWidth(), 1);
     EXPECT_EQ(InspectBmpFile(path.c_str()).verdict, BmpVerdict::CannotOpen);
+}
+
+TEST(BmpReadErrors, ErrorsOfTheFileLayerPassThrough) {
+    // Reading /proc/self/mem at offset 0 fails with EIO: nothing is mapped there.
+    CRgbImage image(2, 1);
+    EXPECT_THROW(image.LoadBmp("/proc/self/mem"), CFileException);
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_THROW(InspectBmpFile("/proc/self/mem"), CFileException);
 }
 
 TEST(BmpHeaderRules, SizeLimitIsOnTheTwentyFourBitBuffer) {
