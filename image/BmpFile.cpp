@@ -62,6 +62,56 @@ void Expand4(const std::uint8_t* row, std::size_t pixels, const ColourTable& tab
     if (pixels % 2 != 0) Put(table, row[pairs] >> 4, out);
 }
 
+// The picture's geometry as the readers need it.
+struct Rows {
+    std::uint8_t* pixels;  // the image's buffer
+    std::size_t stride;    // bytes per stored row
+    std::size_t width;     // pixels per row
+    std::size_t count;     // rows
+    bool topDown;          // the file stores the top row first
+};
+
+// 24-bit rows have the image's own layout: one read straight into the buffer.
+void ReadTrueColourRows(CFile& file, const Rows& rows) {
+    const std::size_t size = rows.stride * rows.count;
+    const std::size_t got = file.Read(rows.pixels, size);
+    std::memset(rows.pixels + got, 0, size - got);  // what the file did not supply is black
+    if (!rows.topDown || size == 0) return;
+    for (std::size_t lo = 0, hi = rows.count - 1; lo < hi; ++lo, --hi) {
+        std::swap_ranges(rows.pixels + lo * rows.stride, rows.pixels + (lo + 1) * rows.stride,
+                         rows.pixels + hi * rows.stride);
+    }
+}
+
+// Palette rows are read a few at a time and expanded into their stored rows.
+void ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTable& table, const Rows& rows) {
+    const std::size_t rowBytes = IndexedRowBytes(static_cast<std::int32_t>(rows.width), bitCount);
+    if (rowBytes == 0 || rows.count == 0) return;
+    const std::size_t chunkRows = std::clamp<std::size_t>(kScratchTargetBytes / rowBytes, 1, kMaxScratchRows);
+    std::vector<std::uint8_t> scratch(chunkRows * rowBytes);
+    const auto expand = bitCount == 8 ? Expand8 : Expand4;
+    const std::size_t pixelsPerByte = bitCount == 8 ? 1 : 2;
+
+    bool ended = false;
+    for (std::size_t first = 0; first < rows.count; first += chunkRows) {
+        const std::size_t chunk = std::min(chunkRows, rows.count - first);
+        const std::size_t want = chunk * rowBytes;
+        const std::size_t got = ended ? 0 : file.Read(scratch.data(), want);
+        ended = got < want;
+        for (std::size_t k = 0; k < chunk; ++k) {
+            const std::size_t fileRow = first + k;
+            const std::size_t storedRow = rows.topDown ? rows.count - 1 - fileRow : fileRow;
+            std::uint8_t* out = rows.pixels + storedRow * rows.stride;
+            const std::size_t rowStart = k * rowBytes;
+            const std::size_t supplied = got > rowStart ? std::min(got - rowStart, rowBytes) : 0;
+            const std::size_t pixels = std::min(rows.width, supplied * pixelsPerByte);
+            expand(scratch.data() + rowStart, pixels, table, out);
+            // Padding, and every pixel the file did not supply, is black.
+            std::memset(out + pixels * 3, 0, rows.stride - pixels * 3);
+        }
+    }
+}
+
 }  // namespace
 
 bool CRgbImage::LoadBmp(const char* path) {
@@ -71,57 +121,19 @@ bool CRgbImage::LoadBmp(const char* path) {
     if (header.verdict != BmpVerdict::Accepted) return false;
 
     const bool topDown = header.height < 0;
-    const std::int32_t width = header.width;
     const std::int32_t height = topDown ? -header.height : header.height;
-
-    if (header.bitCount == 24) {
-        file.Seek(header.offBits);
-        Create(width, height);
-        const std::size_t size = GetBufferSize();
-        const std::size_t got = file.Read(m_pixels, size);
-        std::memset(m_pixels + got, 0, size - got);  // what the file did not supply is black
-        if (topDown && size != 0) {
-            const std::size_t stride = static_cast<std::size_t>(m_stride);
-            for (std::size_t lo = 0, hi = std::size_t(height) - 1; lo < hi; ++lo, --hi) {
-                std::swap_ranges(m_pixels + lo * stride, m_pixels + (lo + 1) * stride, m_pixels + hi * stride);
-            }
-        }
-        file.Close();
-        return true;
-    }
-
-    const ColourTable table = ReadPalette(file, header);
-    Create(width, height);
-    const std::size_t rowBytes = IndexedRowBytes(width, header.bitCount);
-    if (rowBytes == 0 || height == 0) {
-        file.Close();
-        return true;
-    }
-
-    const std::size_t stride = static_cast<std::size_t>(m_stride);
-    const std::size_t chunkRows = std::clamp<std::size_t>(kScratchTargetBytes / rowBytes, 1, kMaxScratchRows);
-    std::vector<std::uint8_t> scratch(chunkRows * rowBytes);
-    const auto expand = header.bitCount == 8 ? Expand8 : Expand4;
-    const std::size_t pixelsPerByte = header.bitCount == 8 ? 1 : 2;
-
+    const bool indexed = header.bitCount != 24;
+    ColourTable table{};
+    if (indexed) table = ReadPalette(file, header);
     file.Seek(header.offBits);
-    bool ended = false;
-    for (std::size_t first = 0; first < std::size_t(height); first += chunkRows) {
-        const std::size_t rows = std::min(chunkRows, std::size_t(height) - first);
-        const std::size_t want = rows * rowBytes;
-        const std::size_t got = ended ? 0 : file.Read(scratch.data(), want);
-        ended = got < want;
-        for (std::size_t k = 0; k < rows; ++k) {
-            const std::size_t fileRow = first + k;
-            const std::size_t storedRow = topDown ? std::size_t(height) - 1 - fileRow : fileRow;
-            std::uint8_t* out = m_pixels + storedRow * stride;
-            const std::size_t rowStart = k * rowBytes;
-            const std::size_t supplied = got > rowStart ? std::min(got - rowStart, rowBytes) : 0;
-            const std::size_t pixels = std::min(std::size_t(width), supplied * pixelsPerByte);
-            expand(scratch.data() + rowStart, pixels, table, out);
-            // Padding, and every pixel the file did not supply, is black.
-            std::memset(out + pixels * 3, 0, stride - pixels * 3);
-        }
+    Create(header.width, height);
+
+    const Rows rows{m_pixels, static_cast<std::size_t>(m_stride), static_cast<std::size_t>(m_width),
+                    static_cast<std::size_t>(m_height), topDown};
+    if (indexed) {
+        ReadIndexedRows(file, header.bitCount, table, rows);
+    } else {
+        ReadTrueColourRows(file, rows);
     }
     file.Close();
     return true;
