@@ -4,6 +4,7 @@
 // parameter that is not a flag names a file to open as the document. Flags start
 // with '-' (a leading '/' is an absolute path here) and are ignored.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,3 +23,7 @@ public:
     ShellCommand m_nShellCommand = FileNew;
     std::string m_strFileName;
 };
+
+// Parameters that CWinApp::ParseCommandLine reads in place of the process's own (for
+// tests); an empty optional gives the process's back.
+void AfxSetCommandLineParams(std::optional<std::vector<std::string>> params);

@@ -139,7 +139,12 @@ int CDialog::DoModal() {
     if (!window) return -1;
     DoDataExchange(false);
     const ModalHook& hook = InstalledModalHook();
-    const int result = hook ? hook(*this, *window) : (window->exec() == QDialog::Accepted ? IDOK : IDCANCEL);
+    if (hook) {
+        hook(*this, *window);
+    } else {
+        window->exec();
+    }
+    const int result = window->result() == QDialog::Accepted ? IDOK : IDCANCEL;
     if (result == IDOK) DoDataExchange(true);
     return result;
 }

@@ -6,7 +6,7 @@
 //
 // The button with id 1 (IDOK) ends the dialog with IDOK, the one with id 2, the
 // Escape key and the close box with IDCANCEL. Tests replace the modal loop by a
-// hook that receives the built dialog and returns the result.
+// hook that receives the built window and closes it as a user would.
 
 #include <functional>
 #include <memory>
@@ -26,7 +26,7 @@ struct DialogBaseUnits {
 class CDialog : public CCmdTarget {
     TALO_DECLARE_DYNAMIC(CDialog)
 public:
-    using ModalHook = std::function<int(CDialog&, QDialog&)>;
+    using ModalHook = std::function<void(CDialog&, QDialog&)>;
 
     // The dialog keeps a reference to the template; parent null means the main window.
     explicit CDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 #include "framework/CommandLineInfo.h"
 #include "framework/DocTemplate.h"
 #include "framework/Document.h"
@@ -31,6 +34,11 @@ CFrameWnd* MainFrame() {
     CWnd* main = AfxGetMainWnd();
     if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CFrameWnd))) return nullptr;
     return static_cast<CFrameWnd*>(main);
+}
+
+std::optional<std::vector<std::string>>& CommandLineOverride() {
+    static std::optional<std::vector<std::string>> params;
+    return params;
 }
 
 void CloseDocumentsAtQuit() {
@@ -104,7 +112,15 @@ void CWinApp::CloseAllDocuments() {
     for (const std::unique_ptr<CDocTemplate>& t : m_templates) t->CloseAllDocuments();
 }
 
+void AfxSetCommandLineParams(std::optional<std::vector<std::string>> params) {
+    CommandLineOverride() = std::move(params);
+}
+
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
+    if (CommandLineOverride()) {
+        info.ParseArguments(*CommandLineOverride());
+        return;
+    }
     // Qt has already taken its own options (-platform and the like) out of the list.
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty()) arguments.removeFirst();

@@ -1,0 +1,227 @@
+// The image view as the user meets it: what it paints, the open command with its
+// dialog, message and caption, the histogram command, and failures out of commands.
+#include <QImage>
+#include <QPainter>
+
+#include <new>
+
+#include "framework/File.h"
+#include "framework/Print.h"
+#include "res/Resource.h"
+#include "tests/app/AppHarness.h"
+
+namespace {
+
+constexpr Rgb kBlack{0, 0, 0};
+constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
+
+Rgb PhotoColour(int x, int y) { return {x * 40, y * 60, 200}; }
+
+std::vector<std::uint8_t> Photo() { return Bmp24(6, 4, PhotoColour); }
+
+// Every pixel (10, 20, 30): each chart gets one full bar, in column 10, 20 and 30.
+std::vector<std::uint8_t> Uniform() { return Bmp24(8, 5, [](int, int) { return Rgb{10, 20, 30}; }); }
+
+bool AllPixels(const QImage& image, const QRect& area, Rgb colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (!(At(image, x, y) == colour)) return false;
+        }
+    }
+    return true;
+}
+
+std::string Lower(const std::string& path) { return QFile::decodeName(path.c_str()).toLower().toStdString(); }
+
+}  // namespace
+
+TEST_F(TaloAppTest, FreshStartPaintsOnlyTheBackgroundOverA1024SquareExtent) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(View()->GetMapMode(), MM_TEXT);
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{1024, 1024}));
+    const QImage shown = Grab();
+    EXPECT_TRUE(AllPixels(shown, shown.rect(), Background()));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(TaloAppTest, OpenShowsTheFilesPixelsAtTheOriginAndTheLowerCasedPathInTheCaption) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("Pics"));
+    const std::string path = WriteFile("Pics/Photo.BMP", Photo());
+    ASSERT_TRUE(Start());
+    AnswerDialog(path);
+    Command(ID_FILE_OPEN);
+
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_TRUE(m_dialogs[0].open);
+    EXPECT_EQ(m_dialogs[0].flags, 6u);
+    EXPECT_EQ(m_dialogs[0].filterCount, 2u);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(Caption(), Lower(path));
+
+    const QImage shown = Grab();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            EXPECT_EQ(At(shown, x, y), PhotoColour(x, y));
+        }
+    }
+    EXPECT_EQ(At(shown, 6, 0), Background());
+    EXPECT_EQ(At(shown, 0, 4), Background());
+}
+
+TEST_F(TaloAppTest, HistogramBeforeAnyOpenShowsThreeBlackChartsInARowAtTheTop) {
+    ASSERT_TRUE(Start());
+    Command(ID_HISTOGRAM);
+    const QImage shown = Grab();
+    EXPECT_TRUE(AllPixels(shown, QRect(0, 0, 768, 256), kBlack));
+    EXPECT_EQ(At(shown, 768, 0), Background());
+    EXPECT_EQ(At(shown, 0, 256), Background());
+    EXPECT_EQ(At(shown, 767, 256), Background());
+}
+
+TEST_F(TaloAppTest, HistogramChartsShowTheirBarsDirectlyUnderTheImageAtTheNextPaint) {
+    ASSERT_TRUE(Start());
+    AnswerDialog(WriteFile("uniform.bmp", Uniform()));
+    Command(ID_FILE_OPEN);
+    Command(ID_HISTOGRAM);
+    const QImage shown = Grab();
+
+    const int top = 5;  // the image's height
+    EXPECT_EQ(At(shown, 7, 4), (Rgb{10, 20, 30}));
+    struct Chart {
+        const char* name;
+        int left;
+        int barColumn;
+        Rgb bar;
+    };
+    const Chart charts[] = {
+        {"red", 0, 10, {255, 0, 0}},
+        {"green", 256, 20, {0, 255, 0}},
+        {"blue", 512, 30, {0, 0, 255}},
+    };
+    for (const Chart& c : charts) {
+        SCOPED_TRACE(c.name);
+        const int x = c.left + c.barColumn;
+        EXPECT_TRUE(AllPixels(shown, QRect(x, top + 1, 1, 255), c.bar));
+        EXPECT_EQ(At(shown, x, top), kBlack);  // a bar of 255 leaves the top row black
+        EXPECT_TRUE(AllPixels(shown, QRect(c.left, top, c.barColumn, 256), kBlack));
+        EXPECT_TRUE(AllPixels(shown, QRect(x + 1, top, 255 - c.barColumn, 256), kBlack));
+    }
+    EXPECT_EQ(At(shown, 0, top + 256), Background());
+}
+
+TEST_F(TaloAppTest, OpensThatLoadNothingBlankTheImagesAndStillSetTheCaption) {
+    struct Case {
+        const char* name;
+        const char* file;
+        enum { Absent, Text, Bitmap } content;
+        bool message;  // "영상을 열 수 없습니다." with the stop sign
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"not a bitmap", "broken.bmp", Case::Text, true, false},
+        {"missing .bmp file", "Missing.BMP", Case::Absent, true, false},
+        {"no .bmp in the path", "notes.txt", Case::Bitmap, false, false},
+        {".bmp before the end", "a.bmp.txt", Case::Bitmap, false, true},
+        {".bmp before the end, not a bitmap", "b.bmp.txt", Case::Text, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        AnswerDialog(WriteFile("photo.bmp", Photo()));
+        Command(ID_FILE_OPEN);
+        Command(ID_HISTOGRAM);
+
+        std::string path = PathIn(c.file);
+        if (c.content == Case::Text) path = WriteFile(c.file, {'h', 'e', 'l', 'l', 'o'});
+        if (c.content == Case::Bitmap) path = WriteFile(c.file, Uniform());
+        m_messages.clear();
+        AnswerDialog(path);
+        Command(ID_FILE_OPEN);
+
+        ASSERT_EQ(m_messages.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(m_messages[0].text, kCannotOpen);
+            EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
+        }
+        EXPECT_EQ(Caption(), Lower(path));
+        const QImage shown = Grab();
+        if (c.loaded) {
+            EXPECT_EQ(View()->GetImage().GetWidth(), 8);
+            EXPECT_EQ(At(shown, 0, 0), (Rgb{10, 20, 30}));
+        } else {
+            EXPECT_EQ(View()->GetImage().GetWidth(), 6);  // blanked at its earlier size
+            EXPECT_EQ(View()->GetImage().GetHeight(), 4);
+            EXPECT_TRUE(AllPixels(shown, QRect(0, 0, 6, 4), kBlack));
+        }
+        const int chartTop = View()->GetImage().GetHeight();
+        EXPECT_TRUE(AllPixels(shown, QRect(0, chartTop, 768, 256), kBlack));  // charts blanked too
+        m_app.reset();
+    }
+}
+
+TEST_F(TaloAppTest, CancellingTheOpenDialogChangesNothing) {
+    ASSERT_TRUE(Start());
+    AnswerDialog(WriteFile("photo.bmp", Photo()));
+    Command(ID_FILE_OPEN);
+    const std::string caption = Caption();
+    AnswerDialog(std::nullopt);
+    Command(ID_FILE_OPEN);
+
+    EXPECT_EQ(m_dialogs.size(), 2u);
+    EXPECT_EQ(Caption(), caption);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(At(Grab(), 5, 3), PhotoColour(5, 3));
+}
+
+TEST_F(TaloAppTest, FailuresThrownOutOfACommandAreToldAndLoseNothing) {
+    struct Case {
+        const char* name;
+        void (*raise)();
+    };
+    const Case cases[] = {
+        {"allocation", [] { throw std::bad_alloc(); }},
+        {"file layer", [] { throw CFileException("/tmp/x.bmp", 5, "read failed"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        AnswerDialog(WriteFile("photo.bmp", Photo()));
+        Command(ID_FILE_OPEN);
+        m_messages.clear();
+
+        CFileDialog::SetHook([&c](const CFileDialog&) -> std::optional<std::string> {
+            c.raise();
+            return std::nullopt;
+        });
+        Command(ID_FILE_OPEN);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
+        EXPECT_EQ(At(Grab(), 5, 3), PhotoColour(5, 3));
+
+        Command(ID_HISTOGRAM);  // the program goes on
+        EXPECT_EQ(View()->GetRedChart().GetWidth(), 256);
+        m_app.reset();
+        InstallHooks();
+    }
+}
+
+TEST_F(TaloAppTest, PrintedPagesShowTheViewFromItsOrigin) {
+    ASSERT_TRUE(Start());
+    AnswerDialog(WriteFile("photo.bmp", Photo()));
+    Command(ID_FILE_OPEN);
+    Command(ID_HISTOGRAM);
+
+    QImage page(800, 600, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    CPrintInfo info;
+    AfxPrintPage(*View(), painter, info);
+    painter.end();
+
+    EXPECT_EQ(At(page, 0, 0), PhotoColour(0, 0));
+    EXPECT_EQ(At(page, 5, 3), PhotoColour(5, 3));
+    EXPECT_EQ(At(page, 767, 4 + 255), kBlack);
+    EXPECT_EQ(At(page, 768, 4), (Rgb{255, 255, 255}));
+    EXPECT_EQ(At(page, 0, 4 + 256), (Rgb{255, 255, 255}));
+}
