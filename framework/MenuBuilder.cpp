@@ -3,15 +3,34 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 
 #include "framework/CommandStrings.h"
+
+namespace {
+
+// Disabled items can be highlighted too, so that they show their prompts.
+class MenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Menu_AllowActiveAndDisabled) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
 
 std::vector<CommandAction> BuildMenuBar(const talo::res::Menu& menu, QMenuBar& bar,
                                         const std::function<void(unsigned)>& onCommand,
                                         const std::function<void()>& beforeShow) {
     std::vector<CommandAction> actions;
+    // Owned by the bar's window, which outlives the popups (children go in creation order).
+    auto* style = new MenuStyle;
+    style->setParent(bar.window());
     for (const talo::res::MenuPopup& popup : menu.popups) {
         QMenu* qmenu = bar.addMenu(QString::fromUtf8(popup.label));
+        qmenu->setStyle(style);
         QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [beforeShow] { beforeShow(); });
         for (const talo::res::MenuItem& item : popup.items) {
             if (item.id == 0) {
