@@ -68,6 +68,10 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* document) {
     frame->OnUpdateFrameTitle();
 }
 
+CSingleDocTemplate::CSingleDocTemplate(unsigned resourceId, const CRuntimeClass* documentClass,
+                                       const CRuntimeClass* frameClass, const CRuntimeClass* viewClass)
+    : CDocTemplate(resourceId, documentClass, frameClass, viewClass) {}
+
 CSingleDocTemplate::~CSingleDocTemplate() { CloseAllDocuments(); }
 
 void CSingleDocTemplate::SetDefaultTitle(CDocument* document) {

@@ -52,7 +52,8 @@ protected:
 class CSingleDocTemplate : public CDocTemplate {
     TALO_DECLARE_DYNAMIC(CSingleDocTemplate)
 public:
-    using CDocTemplate::CDocTemplate;
+    CSingleDocTemplate(unsigned resourceId, const CRuntimeClass* documentClass, const CRuntimeClass* frameClass,
+                       const CRuntimeClass* viewClass);
     ~CSingleDocTemplate() override;
 
     CDocument* OpenDocumentFile(const char* path) override;
