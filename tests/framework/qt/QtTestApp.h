@@ -9,7 +9,9 @@ inline QApplication& EnsureQtApp() {
     static int argc = 1;
     static char name[] = "talo-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Kept to the end of the process on purpose: destroyed among the exit handlers it
+    // would outlive Qt's own globals and crash.
+    static QApplication* const app = new QApplication(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    return app;
+    return *app;
 }
