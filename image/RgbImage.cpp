@@ -3,11 +3,54 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "image/ImageLimits.h"
 
 namespace {
 
 constexpr std::uint16_t kBmpSignature = 0x4D42;  // "BM"
+
+// A fresh large buffer costs mostly its page faults, each of which also zeroes a page.
+// Buffers from kMappedMinBytes up are therefore mapped from the kernel, aligned to and
+// advised for 2 MiB pages, which cuts the faults 512-fold. Smaller ones come from the
+// heap, which often has them ready.
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+constexpr std::size_t kMappedMinBytes = 4 * kHugePageBytes;
+
+std::size_t MappedLength(std::size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
+
+std::uint8_t* MapPixels(std::size_t bytes) {
+    if (bytes > SIZE_MAX - 2 * kHugePageBytes) throw std::bad_alloc();
+    const std::size_t length = MappedLength(bytes);
+    // One huge page more than needed, so that an aligned start can be cut out of it.
+    const std::size_t mappedLength = length + kHugePageBytes;
+    void* const mapped = ::mmap(nullptr, mappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    if (aligned != start) ::munmap(mapped, aligned - start);
+    const std::uintptr_t end = start + mappedLength;
+    if (end != aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
+    auto* const pixels = reinterpret_cast<std::uint8_t*>(aligned);
+    // Only advice: where huge pages cannot be had, ordinary pages serve the same.
+    ::madvise(pixels, length, MADV_HUGEPAGE);
+    return pixels;
+}
+
+std::uint8_t* AllocatePixels(std::size_t bytes) {
+    if (bytes < kMappedMinBytes) return new std::uint8_t[bytes];
+    return MapPixels(bytes);
+}
+
+void ReleasePixels(std::uint8_t* pixels, std::size_t bytes) noexcept {
+    if (pixels == nullptr) return;
+    if (bytes < kMappedMinBytes) {
+        delete[] pixels;
+        return;
+    }
+    ::munmap(pixels, MappedLength(bytes));
+}
 
 std::size_t CheckedBufferBytes(std::int32_t width, std::int32_t height) {
     const auto bytes = talo::Buffer24Bytes(width, height);
@@ -32,7 +75,7 @@ void CRgbImage::operator=(const CRgbImage& other) {
     std::memcpy(m_pixels, other.m_pixels, GetBufferSize());
 }
 
-CRgbImage::~CRgbImage() { delete[] m_pixels; }
+CRgbImage::~CRgbImage() { ReleasePixels(m_pixels, m_capacity); }
 
 std::size_t CRgbImage::GetBufferSize() const {
     return static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(m_height);
@@ -42,7 +85,7 @@ void CRgbImage::Create(std::int32_t width, std::int32_t height) {
     const std::size_t needed = CheckedBufferBytes(width, height);
     const std::int32_t stride = *talo::Stride24(width);
     const bool samePixelCount = std::int64_t{width} * height == std::int64_t{m_width} * m_height;
-    if (m_pixels != nullptr && samePixelCount && needed <= GetBufferSize()) {
+    if (m_pixels != nullptr && samePixelCount && needed <= m_capacity) {
         m_width = width;
         m_height = height;
         m_stride = stride;
@@ -53,9 +96,10 @@ void CRgbImage::Create(std::int32_t width, std::int32_t height) {
     }
 
     // Allocate before touching anything, so a failure leaves the image as it was.
-    auto* pixels = new std::uint8_t[needed];
-    delete[] m_pixels;
+    std::uint8_t* const pixels = AllocatePixels(needed);
+    ReleasePixels(m_pixels, m_capacity);
     m_pixels = pixels;
+    m_capacity = needed;
 
     m_width = width;
     m_height = height;

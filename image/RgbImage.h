@@ -78,7 +78,6 @@ public:
     const BITMAPINFOHEADER& GetInfoHeader() const { return m_infoHeader; }
 
 private:
-
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::int32_t m_bytesPerPixel = 3;
@@ -86,4 +85,5 @@ private:
     std::uint8_t* m_pixels = nullptr;
     BITMAPFILEHEADER m_fileHeader{};
     BITMAPINFOHEADER m_infoHeader{};
+    std::size_t m_capacity = 0;  // bytes allocated at m_pixels; decides how they are released
 };
