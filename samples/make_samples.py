@@ -122,7 +122,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     os.makedirs(out, exist_ok=True)
     files = {
-        "sunset_1600x1067_24bit.bmp": lambda: bmp_bytes(1600, 1067, 24, landscape(1600, 1067)),
+        "sunset_1024x683_24bit.bmp": lambda: bmp_bytes(1024, 683, 24, landscape(1024, 683)),
         "colour_bars_300x200_24bit.bmp": lambda: bmp_bytes(300, 200, 24, colour_bars(300, 200)),
         "plasma_257x171_8bit.bmp": lambda: bmp_bytes(257, 171, 8, plasma_8bit(257, 171)[1],
                                                      plasma_8bit(1, 1)[0]),
