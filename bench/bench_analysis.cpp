@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "analysis/Histogram.h"
+#include "image/ColorFormulas.h"
 #include "image/RgbImage.h"
 
 #if TALO_HAVE_OPENCV
@@ -96,30 +97,67 @@ void BM_CountChannels(benchmark::State& state) {
 }
 BENCHMARK(BM_CountChannels)->Unit(benchmark::kMillisecond);
 
+// The conversions' reference: the byte rule applied one pixel at a time by a plain
+// scalar loop over the stored rows, kept scalar whatever the optimiser would make of it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define TALO_SCALAR_LOOP __attribute__((noinline, optimize("no-tree-vectorize")))
+#else
+#define TALO_SCALAR_LOOP __attribute__((noinline))
+#endif
+template <talo::Rgb (*Formula)(talo::Rgb)>
+TALO_SCALAR_LOOP void ScalarRows(CRgbImage& image) {
+    const std::size_t width = static_cast<std::size_t>(image.GetWidth());
+    const std::size_t stride = static_cast<std::size_t>(image.GetStride());
+    for (std::int32_t row = 0; row < image.GetHeight(); ++row) {
+        std::uint8_t* p = image.GetPixels() + std::size_t(row) * stride;
+        for (std::size_t x = 0; x < width; ++x, p += 3) {
+            const talo::Rgb out = Formula(talo::Rgb{p[2], p[1], p[0]});
+            p[0] = out.blue;
+            p[1] = out.green;
+            p[2] = out.red;
+        }
+    }
+}
+void ScalarRowsForward(CRgbImage& image) { ScalarRows<talo::RgbToYCbCrPixel>(image); }
+void ScalarRowsInverse(CRgbImage& image) { ScalarRows<talo::YCbCrToRgbPixel>(image); }
+void ForwardConversion(CRgbImage& image) { image.RgbToYCbCr(); }
+void InverseConversion(CRgbImage& image) { image.YCbCrToRgb(); }
+
 // Each conversion starts from the same pixels; the copy is not timed.
-template <void (CRgbImage::*Convert)(), Content kContent>
-void BM_Convert(benchmark::State& state) {
+template <void (*Convert)(CRgbImage&), Content kContent>
+void BM_ConvertWith(benchmark::State& state) {
     const CRgbImage& source = Source(kContent);
     CRgbImage image = source;
     for (auto _ : state) {
         state.PauseTiming();
         image = source;
         state.ResumeTiming();
-        (image.*Convert)();
+        Convert(image);
         benchmark::DoNotOptimize(image.GetPixels());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kPixelBytes);
 }
-BENCHMARK_TEMPLATE(BM_Convert, &CRgbImage::RgbToYCbCr, Content::Noise)
+
+// Each conversion beside its scalar reference on the same pixels.
+BENCHMARK_TEMPLATE(BM_ConvertWith, ForwardConversion, Content::Noise)
     ->Name("BM_RgbToYCbCr/noise")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Convert, &CRgbImage::YCbCrToRgb, Content::ConvertedNoise)
+BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsForward, Content::Noise)
+    ->Name("BM_RgbToYCbCr_ScalarRows/noise")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ConvertWith, InverseConversion, Content::ConvertedNoise)
     ->Name("BM_YCbCrToRgb/converted_noise")
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsInverse, Content::ConvertedNoise)
+    ->Name("BM_YCbCrToRgb_ScalarRows/converted_noise")
+    ->Unit(benchmark::kMillisecond);
 // Raw noise read as YCbCr leaves the range often, so the clamp acts on most pixels.
-BENCHMARK_TEMPLATE(BM_Convert, &CRgbImage::YCbCrToRgb, Content::Noise)
+BENCHMARK_TEMPLATE(BM_ConvertWith, InverseConversion, Content::Noise)
     ->Name("BM_YCbCrToRgb/noise")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsInverse, Content::Noise)
+    ->Name("BM_YCbCrToRgb_ScalarRows/noise")
     ->Unit(benchmark::kMillisecond);
 
 #if TALO_HAVE_OPENCV
