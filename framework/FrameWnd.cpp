@@ -254,6 +254,14 @@ void CFrameWnd::SetMessageText(const std::string& text) {
 
 void CFrameWnd::OnClose() {}
 
+void CFrameWnd::DestroyWindow() {
+    // The view is deleted with its widget, a child of ours.
+    m_pActiveView = nullptr;
+    m_impl->menuItems.clear();
+    m_impl->shortcuts.clear();
+    CWnd::DestroyWindow();
+}
+
 void CFrameWnd::OnViewToolBar() {
     CControlBar* bar = GetControlBar(AFX_IDW_TOOLBAR);
     if (bar != nullptr) ShowControlBar(bar, !bar->IsVisible());

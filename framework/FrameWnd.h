@@ -63,6 +63,8 @@ public:
 
     // The window is being closed by the user or by the exit command.
     virtual void OnClose();
+    // Deletes the window with its menus, bars and view; the view's pointer goes with it.
+    void DestroyWindow() override;
 
     // The framework's own commands: bar toggles and the lock-key panes.
     void OnViewToolBar();

@@ -161,4 +161,30 @@ TEST_F(CommandRouting, ExceptionsFromHandlersAreToldAndTheProgramGoesOn) {
     }
 }
 
+// A frame whose creation fails after its view was made.
+class RefusingFrame : public CFrameWnd {
+public:
+    int OnCreate(CREATESTRUCT* cs) override {
+        if (CFrameWnd::OnCreate(cs) == -1) return -1;
+        viewWasMade = GetActiveView() != nullptr;
+        return -1;
+    }
+    bool viewWasMade = false;
+};
+
+TEST(FrameCreation, AnAbandonedFrameKeepsNeitherWindowNorView) {
+    EnsureQtApp();
+    RoutingApp app;
+    RefusingFrame frame;
+    CCreateContext context;
+    context.m_pNewViewClass = TALO_RUNTIME_CLASS(RoutingView);
+    EXPECT_FALSE(frame.LoadFrame(IDR_MAINFRAME, &context));
+    EXPECT_TRUE(frame.viewWasMade);
+    EXPECT_EQ(frame.GetWidget(), nullptr);
+    EXPECT_EQ(frame.GetActiveView(), nullptr);
+    g_calls.clear();
+    frame.OnCommand(kShared);  // reaches the application now, not a deleted view
+    EXPECT_EQ(g_calls, std::vector<std::string>{"app"});
+}
+
 }  // namespace
