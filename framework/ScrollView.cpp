@@ -17,7 +17,9 @@ TALO_END_COMMAND_TABLE()
 class ScrollViewWidget : public QAbstractScrollArea {
 public:
     ScrollViewWidget(CScrollView& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(view) {
-        viewport()->setAutoFillBackground(true);
+        // The viewport paints its own background: were it opaque to Qt, a repaint
+        // request for the whole window (CWnd::Invalidate) would pass it by.
+        viewport()->setAutoFillBackground(false);
         viewport()->setBackgroundRole(QPalette::Base);
         setFrameShape(QFrame::NoFrame);
     }
@@ -26,6 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(viewport());
         painter.setClipRect(event->rect());
+        painter.fillRect(event->rect(), viewport()->palette().brush(QPalette::Base));
         m_view.PaintOn(painter);
     }
 

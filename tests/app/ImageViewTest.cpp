@@ -1,5 +1,7 @@
 // The image view as the user meets it: what it paints, the open command with its
 // dialog, message and caption, the histogram command, and failures out of commands.
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -224,4 +226,37 @@ TEST_F(TaloAppTest, PrintedPagesShowTheViewFromItsOrigin) {
     EXPECT_EQ(At(page, 767, 4 + 255), kBlack);
     EXPECT_EQ(At(page, 768, 4), (Rgb{255, 255, 255}));
     EXPECT_EQ(At(page, 0, 4 + 256), (Rgb{255, 255, 255}));
+}
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_F(TaloAppTest, OpenRepaintsAtOnceWhileTheHistogramWaitsForTheNextPaint) {
+    ASSERT_TRUE(Start());
+    QApplication::processEvents();
+    PaintCounter paints(Viewport());
+
+    AnswerDialog(WriteFile("photo.bmp", Photo()));
+    Command(ID_FILE_OPEN);
+    QApplication::processEvents();
+    EXPECT_GT(paints.count, 0);
+
+    paints.count = 0;
+    Command(ID_HISTOGRAM);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 0);
 }
