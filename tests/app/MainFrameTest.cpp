@@ -300,7 +300,7 @@ TEST_F(MainFrame, StatusBarPanesShowLocksThatAreOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetLockKeySource([&c] { return c.keys; });
-        m_frame->OnIdleUpdateCmdUI();
+        m_app.OnIdle(0);  // what the loop does each time it is about to wait
         EXPECT_EQ(bar.GetPaneText(0), "준비");
         EXPECT_EQ(bar.GetPaneText(1), c.caps);
         EXPECT_EQ(bar.GetPaneText(2), c.num);
