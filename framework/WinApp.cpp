@@ -2,11 +2,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QFont>
 #include <QWidget>
 
 #include "framework/CommandStrings.h"
 #include "framework/DocTemplate.h"
+#include "framework/FontSubstitutes.h"
 #include "framework/FrameWnd.h"
 #include "framework/RecentFileList.h"
 #include "framework/Wnd.h"
@@ -70,8 +70,7 @@ void CWinApp::OnAppExit() {
 
 int TaloMain(int argc, char** argv) {
     QApplication qtApp(argc, argv);
-    // The about box asks for this face by name; the Korean fonts installed here stand in.
-    QFont::insertSubstitutions(QStringLiteral("굴림"), {QStringLiteral("NanumGothic"), QStringLiteral("Nanum Gothic")});
+    InstallFontSubstitutes();
 
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;
