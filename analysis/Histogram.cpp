@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "analysis/BarHeight.h"
@@ -10,33 +12,111 @@ namespace {
 
 using Table = std::array<std::int32_t, 256>;
 
+// Counting is bound by the increments of the tables, and an increment of an entry has
+// to wait for the one before it. Four sets of tables, one for each pixel of a group of
+// four, let four such chains run at once. Each group is taken as three 32-bit words,
+// loaded before any table is written, so the loads never wait for the stores either.
+// A group equal to the one before it (flat areas, gradients, single colours) is only
+// counted in a register, and added once its run ends.
+constexpr std::size_t kLanes = 4;
+using LaneTables = std::array<std::array<std::array<std::uint32_t, 256>, 3>, kLanes>;  // [lane][b, g, r]
+using Totals = std::array<std::array<std::uint64_t, 256>, 3>;                          // [b, g, r]
+
+std::uint32_t Word(const std::uint8_t* p) {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// Byte k of a little-endian word, that is the k-th byte in memory.
+unsigned ByteOf(std::uint32_t word, unsigned k) { return (word >> (8 * k)) & 0xFFu; }
+
+// Four pixels b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, each counted `times` times.
+struct Group {
+    std::uint32_t w0, w1, w2;
+    bool operator==(const Group&) const = default;
+};
+
+// Inlined, so the group stays in registers: a call would spill it to memory.
+[[gnu::always_inline]] inline void AddGroup(LaneTables& t, Group g, std::uint32_t times) {
+    t[0][0][ByteOf(g.w0, 0)] += times;
+    t[0][1][ByteOf(g.w0, 1)] += times;
+    t[0][2][ByteOf(g.w0, 2)] += times;
+    t[1][0][ByteOf(g.w0, 3)] += times;
+    t[1][1][ByteOf(g.w1, 0)] += times;
+    t[1][2][ByteOf(g.w1, 1)] += times;
+    t[2][0][ByteOf(g.w1, 2)] += times;
+    t[2][1][ByteOf(g.w1, 3)] += times;
+    t[2][2][ByteOf(g.w2, 0)] += times;
+    t[3][0][ByteOf(g.w2, 1)] += times;
+    t[3][1][ByteOf(g.w2, 2)] += times;
+    t[3][2][ByteOf(g.w2, 3)] += times;
+}
+
+void CountRow(const std::uint8_t* p, std::size_t width, LaneTables& t) {
+    Group last{};
+    std::uint32_t repeats = 0;  // further copies of `last` not yet added
+    std::size_t x = 0;
+    for (; x + kLanes <= width; x += kLanes, p += 3 * kLanes) {
+        const Group group{Word(p), Word(p + 4), Word(p + 8)};
+        if (group == last) [[unlikely]] {
+            ++repeats;
+            continue;
+        }
+        if (repeats != 0) {
+            AddGroup(t, last, repeats);
+            repeats = 0;
+        }
+        AddGroup(t, group, 1);
+        last = group;
+    }
+    if (repeats != 0) AddGroup(t, last, repeats);
+    for (; x < width; ++x, p += 3) {
+        ++t[0][0][p[0]];
+        ++t[0][1][p[1]];
+        ++t[0][2][p[2]];
+    }
+}
+
+void AddLanes(LaneTables& lanes, Totals& totals) {
+    for (auto& lane : lanes) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            for (std::size_t v = 0; v < 256; ++v) totals[c][v] += lane[c][v];
+            lane[c].fill(0);
+        }
+    }
+}
+
 // Every pixel counted once per channel. The tally is 64-bit; the stored count
 // saturates at the 32-bit limit, which only images of more than 2^31 - 1 pixels reach.
 ChannelCounts Count(const CRgbImage& source) {
-    std::array<std::uint64_t, 256> red{};
-    std::array<std::uint64_t, 256> green{};
-    std::array<std::uint64_t, 256> blue{};
+    Totals totals{};
     const std::size_t width = static_cast<std::size_t>(source.GetWidth());
     const std::size_t height = static_cast<std::size_t>(source.GetHeight());
     const std::size_t stride = static_cast<std::size_t>(source.GetStride());
     if (width != 0 && height != 0) {
+        LaneTables lanes{};
         const std::uint8_t* const pixels = source.GetPixels();
+        // A lane entry counts at most the pixels seen since the last flush; flushing
+        // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
+        std::uint64_t sinceFlush = 0;
         for (std::size_t row = 0; row < height; ++row) {
-            const std::uint8_t* p = pixels + row * stride;
-            for (std::size_t x = 0; x < width; ++x, p += 3) {
-                ++blue[p[0]];
-                ++green[p[1]];
-                ++red[p[2]];
+            if (sinceFlush + width > UINT32_MAX) {
+                AddLanes(lanes, totals);
+                sinceFlush = 0;
             }
+            CountRow(pixels + row * stride, width, lanes);
+            sinceFlush += width;
         }
+        AddLanes(lanes, totals);
     }
 
     constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
     ChannelCounts counts;
     for (std::size_t i = 0; i < 256; ++i) {
-        counts.red[i] = static_cast<std::int32_t>(std::min(red[i], kMaxCount));
-        counts.green[i] = static_cast<std::int32_t>(std::min(green[i], kMaxCount));
-        counts.blue[i] = static_cast<std::int32_t>(std::min(blue[i], kMaxCount));
+        counts.blue[i] = static_cast<std::int32_t>(std::min(totals[0][i], kMaxCount));
+        counts.green[i] = static_cast<std::int32_t>(std::min(totals[1][i], kMaxCount));
+        counts.red[i] = static_cast<std::int32_t>(std::min(totals[2][i], kMaxCount));
     }
     return counts;
 }
