@@ -43,6 +43,8 @@ public:
     void OnOpenRecentFile(unsigned id);
     // Shows the recent-file list in the main frame's File menu.
     void UpdateRecentFileMenu();
+    // The recent-file commands (57616 + n - 1 for entry n) before the command tables.
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
 
     // Documents.
     void AddDocTemplate(CDocTemplate* docTemplate);  // takes ownership

@@ -81,13 +81,16 @@ void CWinApp::UpdateRecentFileMenu() {
     }
     // Entries go through the frame's command dispatch, which reports failures.
     m_pRecentFileList->UpdateMenu(menu, placeholder, [](unsigned id) {
-        CFrameWnd* target = MainFrame();
-        if (target != nullptr && AfxGetApp()->FindCommand(id) != nullptr) {
-            target->OnCommand(id);
-            return;
-        }
-        AfxGetApp()->OnOpenRecentFile(id);
+        if (CFrameWnd* target = MainFrame()) target->OnCommand(id);
     });
+}
+
+bool CWinApp::OnCmdMsg(unsigned id, CCmdUI* ui) {
+    const bool recentEntry = m_pRecentFileList && id >= ID_FILE_MRU_FILE1 &&
+                             id < ID_FILE_MRU_FILE1 + static_cast<unsigned>(m_pRecentFileList->GetCount());
+    if (!recentEntry) return CCmdTarget::OnCmdMsg(id, ui);
+    if (ui == nullptr) OnOpenRecentFile(id);
+    return true;
 }
 
 void CWinApp::OnOpenRecentFile(unsigned id) {

@@ -49,6 +49,21 @@ std::vector<std::pair<std::string, unsigned>> RecentMenuItems(CFrameWnd& frame) 
     return items;
 }
 
+// Chooses the File menu's item that carries command id.
+bool ChooseRecentEntry(CFrameWnd& frame, unsigned id) {
+    QAction* placeholder = frame.FindMenuAction(ID_FILE_MRU_FILE1);
+    for (QObject* owner : placeholder->associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(owner);
+        if (menu == nullptr) continue;
+        for (QAction* a : menu->actions()) {
+            if (a == placeholder || !a->data().isValid() || a->data().toUInt() != id) continue;
+            a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST_F(TaloAppTest, CommandLineFollowsTheFrameworksStandardRules) {
@@ -124,7 +139,7 @@ TEST_F(TaloAppTest, RecentFilesKeepTheFourNewestFirstInTheMenuAndAcrossARestart)
     // Choosing entry 2 opens that file as the document; the picture stays as it was.
     AnswerDialog(WriteFile("viewed.bmp", Bmp24(2, 2, Teal)));
     Command(ID_FILE_OPEN);
-    m_app->OnOpenRecentFile(ID_FILE_MRU_FILE1 + 1);
+    ASSERT_TRUE(ChooseRecentEntry(*Frame(), ID_FILE_MRU_FILE1 + 1));
     EXPECT_EQ(Caption(), "doc5.bmp - TALO");
     EXPECT_EQ(m_app->GetRecentFileList()->GetPaths()[0], files[4]);
     EXPECT_EQ(At(Grab(), 1, 1), (Rgb{0, 128, 128}));
@@ -169,7 +184,7 @@ TEST_F(TaloAppTest, SavingNeverWritesAFileTheUserDidNotChooseInThatSaveDialog) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.fromRecentEntry) m_app->OnOpenRecentFile(ID_FILE_MRU_FILE1);
+        if (c.fromRecentEntry) Command(ID_FILE_MRU_FILE1);
         m_dialogs.clear();
         AnswerDialog(c.target);
         Command(c.command);
