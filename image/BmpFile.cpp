@@ -1,6 +1,7 @@
 // LoadBmp and SaveBmp: 4-, 8- and 24-bit uncompressed BMP files in, 24-bit out.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -18,8 +19,10 @@ constexpr std::size_t kScratchTargetBytes = 64 * 1024;  // palette files are rea
 constexpr std::size_t kMaxScratchRows = 16;
 constexpr std::uint64_t kSavedHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;  // 54
 
-// Blue, green, red of every possible index; entries the file does not hold stay black.
-using ColourTable = std::array<std::uint8_t, kMaxPaletteEntries * 3>;
+// Blue, green, red of every possible index in the low three bytes of a word (read
+// little-endian), so that one 4-byte store writes a pixel; entries the file does not
+// hold stay black.
+using ColourTable = std::array<std::uint32_t, kMaxPaletteEntries>;
 
 ColourTable ReadPalette(CFile& file, const BmpHeaderInfo& header) {
     std::array<std::uint8_t, kMaxPaletteEntries * kPaletteEntryBytes> entries{};
@@ -28,7 +31,8 @@ ColourTable ReadPalette(CFile& file, const BmpHeaderInfo& header) {
     file.Read(entries.data(), std::size_t{header.paletteEntries} * kPaletteEntryBytes);
     ColourTable table{};
     for (std::size_t i = 0; i < header.paletteEntries; ++i) {
-        std::memcpy(&table[i * 3], &entries[i * kPaletteEntryBytes], 3);
+        const std::uint8_t* entry = &entries[i * kPaletteEntryBytes];
+        table[i] = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 | std::uint32_t{entry[2]} << 16;
     }
     return table;
 }
@@ -39,27 +43,51 @@ std::size_t IndexedRowBytes(std::int32_t width, std::uint16_t bitCount) {
     return static_cast<std::size_t>((bits + 31) / 32 * 4);
 }
 
-void Put(const ColourTable& table, unsigned index, std::uint8_t*& out) {
-    const std::uint8_t* colour = &table[index * 3];
-    out[0] = colour[0];
-    out[1] = colour[1];
-    out[2] = colour[2];
-    out += 3;
+// Stores the low `bytes` bytes of value at out, in little-endian order.
+template <typename Word>
+void StoreLow(std::uint8_t* out, Word value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// Expands the first `pixels` indices of a file row into BGR triples.
+template <typename Word>
+void StoreWhole(std::uint8_t* out, Word value) {
+    // The host is little-endian (x86-64, AArch64): the word's bytes land in memory order.
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(out, &value, sizeof value);
+}
+
+// Expands the first `pixels` indices of a file row into BGR triples. Each pixel is
+// one 4-byte store whose fourth byte the next pixel overwrites; the last pixel is
+// written as three bytes, so nothing lands past the row's pixels.
 void Expand8(const std::uint8_t* row, std::size_t pixels, const ColourTable& table, std::uint8_t* out) {
-    for (std::size_t x = 0; x < pixels; ++x) Put(table, row[x], out);
+    if (pixels == 0) return;
+    for (std::size_t x = 0; x + 1 < pixels; ++x, out += 3) StoreWhole(out, table[row[x]]);
+    StoreLow(out, table[row[pixels - 1]], 3);
 }
 
-// The even column sits in the high nibble.
-void Expand4(const std::uint8_t* row, std::size_t pixels, const ColourTable& table, std::uint8_t* out) {
-    const std::size_t pairs = pixels / 2;
-    for (std::size_t i = 0; i < pairs; ++i) {
-        Put(table, row[i] >> 4, out);
-        Put(table, row[i] & 0x0Fu, out);
+// Both pixels of every possible 4-bit pair byte (the even column in the high nibble)
+// as six bytes of a word.
+using PairTable = std::array<std::uint64_t, 256>;
+
+PairTable PairsOf(const ColourTable& table) {
+    PairTable pairs{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        pairs[byte] = std::uint64_t{table[byte >> 4]} | std::uint64_t{table[byte & 0x0Fu]} << 24;
     }
-    if (pixels % 2 != 0) Put(table, row[pairs] >> 4, out);
+    return pairs;
+}
+
+// As Expand8, a pair of pixels to one 8-byte store.
+void Expand4(const std::uint8_t* row, std::size_t pixels, const PairTable& pairs, std::uint8_t* out) {
+    const std::size_t wholePairs = pixels / 2;
+    std::size_t i = 0;
+    for (; i + 1 < wholePairs; ++i, out += 6) StoreWhole(out, pairs[row[i]]);
+    if (i < wholePairs) {
+        StoreLow(out, pairs[row[i]], 6);
+        out += 6;
+        ++i;
+    }
+    if (pixels % 2 != 0) StoreLow(out, pairs[row[i]], 3);
 }
 
 // The picture's geometry as the readers need it.
@@ -89,7 +117,7 @@ void ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTable& tab
     if (rowBytes == 0 || rows.count == 0) return;
     const std::size_t chunkRows = std::clamp<std::size_t>(kScratchTargetBytes / rowBytes, 1, kMaxScratchRows);
     std::vector<std::uint8_t> scratch(chunkRows * rowBytes);
-    const auto expand = bitCount == 8 ? Expand8 : Expand4;
+    const PairTable pairs = bitCount == 4 ? PairsOf(table) : PairTable{};
     const std::size_t pixelsPerByte = bitCount == 8 ? 1 : 2;
 
     bool ended = false;
@@ -105,7 +133,11 @@ void ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTable& tab
             const std::size_t rowStart = k * rowBytes;
             const std::size_t supplied = got > rowStart ? std::min(got - rowStart, rowBytes) : 0;
             const std::size_t pixels = std::min(rows.width, supplied * pixelsPerByte);
-            expand(scratch.data() + rowStart, pixels, table, out);
+            if (bitCount == 8) {
+                Expand8(scratch.data() + rowStart, pixels, table, out);
+            } else {
+                Expand4(scratch.data() + rowStart, pixels, pairs, out);
+            }
             // Padding, and every pixel the file did not supply, is black.
             std::memset(out + pixels * 3, 0, rows.stride - pixels * 3);
         }
