@@ -34,14 +34,14 @@ std::optional<CParsedArgs> ParseArgs(std::span<const std::string> args, std::spa
         }
         const std::size_t equals = word.find('=');
         const std::string_view name = std::string_view(word).substr(0, equals);
-        const auto spec = std::find_if(options.begin(), options.end(),
+        const auto known = std::find_if(options.begin(), options.end(),
                                        [&](const OptionSpec& o) { return o.name == name; });
-        if (spec == options.end()) {
-            problem = "unknown option '" + std::string(name) + "'";
+        if (known == options.end()) {
+            problem = "unknown known '" + std::string(name) + "'";
             return std::nullopt;
         }
         std::string value;
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (equals != std::string::npos) {
                 value = word.substr(equals + 1);
             } else if (i + 1 < args.size()) {

@@ -20,14 +20,14 @@ int RunConvert(const CParsedArgs& args) {
     if (args.positionals.size() != 2) return ReportUsage("convert", "needs IN and OUT");
     const std::string& in = args.positionals[0];
     const std::string& out = args.positionals[1];
-    const auto spec = InputSpecFromArgs("convert", in, args);
-    if (!spec) return kExitUsage;
+    const auto request = InputSpecFromArgs("convert", in, args);
+    if (!request) return kExitUsage;
     if (!CheckBmpOutput("convert", out, args.Value(kToOption.name))) return kExitUsage;
 
     // The input is read whole before the output is touched.
     CRgbImage image;
     std::string cause;
-    if (!ReadImage(in, *spec, image, cause)) {
+    if (!ReadImage(in, *request, image, cause)) {
         ReportCannotRead(in, cause);
         return kExitFailure;
     }

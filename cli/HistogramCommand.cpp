@@ -53,14 +53,14 @@ int WriteCharts(const CRgbImage& image, const std::string& prefix) {
 int RunHistogram(const CParsedArgs& args) {
     if (args.positionals.size() != 1) return ReportUsage("histogram", "needs exactly one IN");
     const std::string& in = args.positionals[0];
-    const auto spec = InputSpecFromArgs("histogram", in, args);
-    if (!spec) return kExitUsage;
+    const auto request = InputSpecFromArgs("histogram", in, args);
+    if (!request) return kExitUsage;
     const auto prefix = args.Value(kChartsOption.name);
     if (prefix && prefix->empty()) return ReportUsage("histogram", "--charts needs a PREFIX");
 
     CRgbImage image;
     std::string cause;
-    if (!ReadImage(in, *spec, image, cause)) {
+    if (!ReadImage(in, *request, image, cause)) {
         ReportCannotRead(in, cause);
         return kExitFailure;
     }

@@ -120,13 +120,13 @@ bool ReadRaw(const std::string& path, const ImageSize& size, CRgbImage& image, s
 
 }  // namespace
 
-bool ReadImage(const std::string& path, const InputSpec& spec, CRgbImage& image, std::string& cause) {
-    if (spec.type == IMAGE_TYPE_RAW) {
-        if (!spec.rawSize) {
+bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause) {
+    if (request.type == IMAGE_TYPE_RAW) {
+        if (!request.rawSize) {
             cause = "a RAW file needs a size (--size WxH)";
             return false;
         }
-        return ReadRaw(path, *spec.rawSize, image, cause);
+        return ReadRaw(path, *request.rawSize, image, cause);
     }
     return ReadBmp(path, image, cause);
 }

@@ -20,9 +20,9 @@ struct InputSpec {
 // Empty when the --from word names no readable type.
 std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord);
 
-// Reads path as spec says. On refusal returns false and sets cause; the image is then
+// Reads path as request says. On refusal returns false and sets cause; the image is then
 // unspecified and callers discard it. Causes read like ("not a BMP file (bad signature)", "No such file or directory", ...).
-bool ReadImage(const std::string& path, const InputSpec& spec, CRgbImage& image, std::string& cause);
+bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause);
 
 // When an accepted BMP file ends before the pixel rows its headers promise, the
 // shortfall in words ("the pixel data ends early: 10 of 30000 bytes"); empty otherwise.

@@ -10,22 +10,22 @@ std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::
         ReportUsage(command, "unknown input type '" + *from + "' (use bmp or raw)");
         return std::nullopt;
     }
-    InputSpec spec;
-    spec.type = *type;
+    InputSpec request;
+    request.type = *type;
     if (const auto sizeText = args.Value(kSizeOption.name)) {
-        if (spec.type != IMAGE_TYPE_RAW) {
+        if (request.type != IMAGE_TYPE_RAW) {
             ReportUsage(command, "--size applies to RAW input only");
             return std::nullopt;
         }
-        spec.rawSize = ParseImageSize(*sizeText);
-        if (!spec.rawSize) {
+        request.rawSize = ParseImageSize(*sizeText);
+        if (!request.rawSize) {
             ReportUsage(command, "bad size '" + *sizeText + "' (use WxH, as in 640x480)");
             return std::nullopt;
         }
     }
-    if (spec.type == IMAGE_TYPE_RAW && !spec.rawSize) {
+    if (request.type == IMAGE_TYPE_RAW && !request.rawSize) {
         ReportUsage(command, "a RAW input needs --size WxH");
         return std::nullopt;
     }
-    return spec;
+    return request;
 }

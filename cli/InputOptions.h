@@ -10,7 +10,7 @@
 inline constexpr OptionSpec kFromOption{"--from", true};
 inline constexpr OptionSpec kSizeOption{"--size", true};
 
-// The input spec for path from --from and --size; empty after a usage message
+// The input request for path from --from and --size; empty after a usage message
 // (unknown type word, malformed size, RAW without a size, size for a BMP file).
 std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::string& path,
                                            const CParsedArgs& args);
