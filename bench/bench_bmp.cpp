@@ -126,9 +126,12 @@ void BM_LoadBmp(benchmark::State& state) {
     SetFileBytes(state, path);
 }
 
+// Both writers are timed replacing a file that exists already: the first write of a
+// new name costs more than any later one, and is done before the clock starts.
 void BM_SaveBmp(benchmark::State& state) {
     CRgbImage image;
     if (!image.LoadBmp(TheFiles().rgb24.c_str())) state.SkipWithError("LoadBmp failed");
+    if (!image.SaveBmp(TheFiles().saved.c_str())) state.SkipWithError("SaveBmp failed");
     for (auto _ : state) {
         if (!image.SaveBmp(TheFiles().saved.c_str())) state.SkipWithError("SaveBmp failed");
     }
@@ -155,19 +158,22 @@ void BM_PlainRead(benchmark::State& state) {
 }
 
 // The floor for a save: write() of the 24-bit file's bytes into a new file.
+void PlainWrite(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    ::close(fd);
+}
+
 void BM_PlainWrite(benchmark::State& state) {
     const auto& bytes = TheFiles().rgb24Bytes;
     const std::string path = (TheFiles().dir / "plain.bmp").string();
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) break;
-            done += std::size_t(n);
-        }
-        ::close(fd);
-    }
+    PlainWrite(path, bytes);
+    for (auto _ : state) PlainWrite(path, bytes);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
@@ -205,6 +211,42 @@ BENCHMARK(BM_OpenCvImread)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(bench
 
 BENCHMARK(BM_SaveBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Peak resident memory of one load, beyond the image's own buffer. The kernel's peak
+// mark is reset to the current size first (clear_refs 5), so the rise is the load's
+// alone: its buffer, scratch rows and whatever else it touches. Not a timing.
+std::int64_t StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+void BM_LoadBmpPeakMemory(benchmark::State& state) {
+    const std::string& path = PathFor(state.range(0));
+    double riseMiB = 0;
+    double bufferMiB = 0;
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::int64_t before = StatusKiB("VmRSS");
+        {
+            CRgbImage image;
+            if (!image.LoadBmp(path.c_str())) state.SkipWithError("LoadBmp failed");
+            bufferMiB = double(image.GetBufferSize()) / (1 << 20);
+        }
+        const std::int64_t peak = StatusKiB("VmHWM");
+        if (before < 0 || peak < 0) state.SkipWithError("no /proc/self/status");
+        riseMiB = double(peak - before) / 1024;
+    }
+    state.counters["buffer_MiB"] = bufferMiB;
+    state.counters["peak_rise_MiB"] = riseMiB;
+    // The allowance is 8 MiB over the buffer.
+    state.counters["over_buffer_MiB"] = riseMiB - bufferMiB;
+}
+BENCHMARK(BM_LoadBmpPeakMemory)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
