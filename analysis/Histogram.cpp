@@ -13,12 +13,19 @@ namespace {
 using Table = std::array<std::int32_t, 256>;
 
 // Counting is bound by the increments of the tables, and an increment of an entry has
-// to wait for the one before it. Four sets of tables, one for each pixel of a group of
-// four, let four such chains run at once. Each group is taken as three 32-bit words,
-// loaded before any table is written, so the loads never wait for the stores either.
-// A group equal to the one before it (flat areas, gradients, single colours) is only
-// counted in a register, and added once its run ends.
+// to wait for the one before it. Pictures differ in what limits them, so each row is
+// counted one of two ways:
+// - Rows that repeat (flat areas, gradients, single colours) would chain the
+//   increments of an entry. They are taken a group of four pixels at a time, as three
+//   32-bit words loaded before any table is written. A group equal to the one before
+//   it is only counted in a register and added once its run ends; otherwise its four
+//   pixels go to four sets of tables, so that four chains run at once.
+// - Rows that do not repeat (noise) chain nothing; the fewest instructions win: one
+//   set of tables and a byte load for each index.
+// Every kProbeRows-th row, and every row after one that repeated, is counted the first
+// way, which also tells whether the row repeated.
 constexpr std::size_t kLanes = 4;
+constexpr std::size_t kProbeRows = 16;
 using LaneTables = std::array<std::array<std::array<std::uint32_t, 256>, 3>, kLanes>;  // [lane][b, g, r]
 using Totals = std::array<std::array<std::uint64_t, 256>, 3>;                          // [b, g, r]
 
@@ -31,7 +38,7 @@ std::uint32_t Word(const std::uint8_t* p) {
 // Byte k of a little-endian word, that is the k-th byte in memory.
 unsigned ByteOf(std::uint32_t word, unsigned k) { return (word >> (8 * k)) & 0xFFu; }
 
-// Four pixels b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3, each counted `times` times.
+// Four pixels b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3.
 struct Group {
     std::uint32_t w0, w1, w2;
     bool operator==(const Group&) const = default;
@@ -53,11 +60,22 @@ struct Group {
     t[3][2][ByteOf(g.w2, 3)] += times;
 }
 
-void CountRow(const std::uint8_t* p, std::size_t width, LaneTables& t) {
+void CountTail(const std::uint8_t* p, std::size_t pixels, LaneTables& t) {
+    for (std::size_t x = 0; x < pixels; ++x, p += 3) {
+        ++t[0][0][p[0]];
+        ++t[0][1][p[1]];
+        ++t[0][2][p[2]];
+    }
+}
+
+// Counts a row by groups and runs of groups; returns whether it repeated enough for
+// that to pay (at least one group in eight equal to the one before it).
+bool CountRowOfRuns(const std::uint8_t* p, std::size_t width, LaneTables& t) {
     Group last{};
     std::uint32_t repeats = 0;  // further copies of `last` not yet added
-    std::size_t x = 0;
-    for (; x + kLanes <= width; x += kLanes, p += 3 * kLanes) {
+    std::size_t repeated = 0;
+    const std::size_t groups = width / kLanes;
+    for (std::size_t i = 0; i < groups; ++i, p += 3 * kLanes) {
         const Group group{Word(p), Word(p + 4), Word(p + 8)};
         if (group == last) [[unlikely]] {
             ++repeats;
@@ -65,18 +83,19 @@ void CountRow(const std::uint8_t* p, std::size_t width, LaneTables& t) {
         }
         if (repeats != 0) {
             AddGroup(t, last, repeats);
+            repeated += repeats;
             repeats = 0;
         }
         AddGroup(t, group, 1);
         last = group;
     }
     if (repeats != 0) AddGroup(t, last, repeats);
-    for (; x < width; ++x, p += 3) {
-        ++t[0][0][p[0]];
-        ++t[0][1][p[1]];
-        ++t[0][2][p[2]];
-    }
+    repeated += repeats;
+    CountTail(p, width % kLanes, t);
+    return repeated * 8 >= groups && groups != 0;
 }
+
+void CountPlainRow(const std::uint8_t* p, std::size_t width, LaneTables& t) { CountTail(p, width, t); }
 
 void AddLanes(LaneTables& lanes, Totals& totals) {
     for (auto& lane : lanes) {
@@ -100,12 +119,18 @@ ChannelCounts Count(const CRgbImage& source) {
         // A lane entry counts at most the pixels seen since the last flush; flushing
         // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
         std::uint64_t sinceFlush = 0;
+        bool repeating = true;
         for (std::size_t row = 0; row < height; ++row) {
             if (sinceFlush + width > UINT32_MAX) {
                 AddLanes(lanes, totals);
                 sinceFlush = 0;
             }
-            CountRow(pixels + row * stride, width, lanes);
+            const std::uint8_t* const p = pixels + row * stride;
+            if (repeating || row % kProbeRows == 0) {
+                repeating = CountRowOfRuns(p, width, lanes);
+            } else {
+                CountPlainRow(p, width, lanes);
+            }
             sinceFlush += width;
         }
         AddLanes(lanes, totals);

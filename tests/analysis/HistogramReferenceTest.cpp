@@ -1,7 +1,8 @@
 // The histogram against a straightforward computation written from the rule: counting
 // pixel by pixel through GetPixel, the range over all 256 counts, the heights in
 // double precision, and bars set pixel by pixel. Counts and chart bytes must agree on
-// pictures whose runs, row ends and padding fall everywhere within the counting groups.
+// pictures whose runs, row ends and padding fall everywhere within the counting groups,
+// and whose rows change between repeating and not.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,11 @@ TEST(HistogramReference, CountsAndChartsMatchTheStraightforwardComputation) {
          [](std::int32_t x, std::int32_t y, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
              const bool odd = x == y % 40;
              r = odd ? 1 : std::uint8_t(x / 8), g = odd ? 2 : 3, b = 4;
+         }},
+        {"bands of noise and of one colour", 50, 90,
+         [&noise](std::int32_t x, std::int32_t y, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
+             if ((y / 20) % 2 == 0) return noise(x, y, r, g, b);
+             r = 9, g = 99, b = 199;
          }},
         {"black", 33, 33, [](std::int32_t, std::int32_t, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
              r = g = b = 0;
