@@ -100,7 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     BmpDeclaration bmp;
     bool expectLoaded = false;
-    if (code == IMAGE_TYPE_BMP) {
+    // A size below -1 means nothing, so Load refuses it whatever the type.
+    const bool meaninglessSize = r.width < -1 || r.height < -1;
+    if (meaninglessSize) {
+        expectLoaded = false;
+    } else if (code == IMAGE_TYPE_BMP) {
         bmp = DeclareBmp(r.content, r.contentSize);
         if (bmp.acceptable && bmp.pixelCount > kMaxFuzzPixels) return -1;
         expectLoaded = bmp.acceptable;
