@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "app/BmpDecoder.h"
+#include "framework/ToolBarImages.h"
 #include "framework/Trace.h"
 #include "res/Resource.h"
 
@@ -44,6 +46,9 @@ bool CMainFrame::PreCreateWindow(CREATESTRUCT& cs) { return CFrameWnd::PreCreate
 
 int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;
+
+    // The strip is read by our own BMP reader, which the framework does not link.
+    SetToolBarBitmapDecoder(DecodeBmp);
 
     const bool toolBarBuilt = !Injected(BarFailure::ToolBarCreate) &&
                               m_toolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect{}, AFX_IDW_TOOLBAR) &&
