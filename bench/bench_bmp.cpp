@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +212,34 @@ BENCHMARK(BM_OpenCvImread)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(bench
 
 BENCHMARK(BM_SaveBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same two writers taking turns within one loop, so that both see the same state
+// of the page cache and of the disk's write-back; the counters hold the mean time of
+// each and the ratio of their speeds (above 1 when SaveBmp is the faster).
+void BM_SaveBmpBesideWrite(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    CRgbImage image;
+    if (!image.LoadBmp(TheFiles().rgb24.c_str())) state.SkipWithError("LoadBmp failed");
+    const auto& bytes = TheFiles().rgb24Bytes;
+    const std::string plain = (TheFiles().dir / "plain.bmp").string();
+    if (!image.SaveBmp(TheFiles().saved.c_str())) state.SkipWithError("SaveBmp failed");
+    PlainWrite(plain, bytes);
+    double saveSeconds = 0, writeSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!image.SaveBmp(TheFiles().saved.c_str())) state.SkipWithError("SaveBmp failed");
+        const auto t1 = Clock::now();
+        PlainWrite(plain, bytes);
+        const auto t2 = Clock::now();
+        saveSeconds += std::chrono::duration<double>(t1 - t0).count();
+        writeSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["save_ms"] = saveSeconds / n * 1e3;
+    state.counters["write_ms"] = writeSeconds / n * 1e3;
+    state.counters["save_speed_ratio"] = saveSeconds > 0 ? writeSeconds / saveSeconds : 0;
+}
+BENCHMARK(BM_SaveBmpBesideWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Peak resident memory of one load, beyond the image's own buffer. The kernel's peak
 // mark is reset to the current size first (clear_refs 5), so the rise is the load's

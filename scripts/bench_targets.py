@@ -66,7 +66,12 @@ def main(paths):
             faster("LoadBmp 24-bit vs read()", load_bmp, "BM_PlainRead/bits:24/real_time", 0.8)
             faster("LoadBmp 24-bit vs stb_image", load_bmp, "BM_StbLoad/bits:24/real_time", 8)
         faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 3)
-    faster("SaveBmp 24-bit vs write()", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time", 0.8)
+    faster("SaveBmp 24-bit vs write(), apart", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time", 0.8)
+    turns = next((b for n, b in runs.items() if n.startswith("BM_SaveBmpBesideWrite")), None)
+    if turns:
+        ratio = turns["save_speed_ratio"]
+        rows.append(("SaveBmp 24-bit vs write(), taking turns", f"{turns['save_ms']:.1f} ms",
+                     f"{turns['write_ms']:.1f} ms", f"{ratio:.2f}x (>= 0.8x)", "yes" if ratio >= 0.8 else "NO"))
     for bits in (24, 8, 4):
         below(f"LoadBmp {bits}-bit peak memory over buffer",
               f"BM_LoadBmpPeakMemory/bits:{bits}/iterations:1", "over_buffer_MiB", 8, "MiB")
