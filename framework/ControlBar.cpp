@@ -27,3 +27,8 @@ void CControlBar::DestroyWindow() {
 }
 
 bool CControlBar::IsVisible() const { return m_widget != nullptr && !m_widget->isHidden(); }
+
+void CControlBar::ShowBar(bool show) {
+    // Qt keeps a hidden bar's dock side and place, so it comes back where it was.
+    if (m_widget != nullptr) m_widget->setVisible(show);
+}

@@ -3,6 +3,8 @@
 // which the frame finds it, a style of CBRS_* bits, and updates its own items in the
 // frame's update pass.
 
+#include <QPoint>
+
 #include "framework/Wnd.h"
 
 class CFrameWnd;
@@ -41,8 +43,15 @@ public:
     unsigned GetDlgCtrlID() const { return m_nID; }
     unsigned long GetBarStyle() const { return m_dwStyle; }
     CFrameWnd* GetDockingFrame() const { return m_pDockSite; }
-    // Shown in its frame (hidden bars keep their place for when they come back).
-    bool IsVisible() const;
+    // Shown, docked or floating (hidden bars keep their place for when they come back).
+    virtual bool IsVisible() const;
+    // Hides or shows the bar in whichever form it has now.
+    virtual void ShowBar(bool show);
+    virtual bool IsFloating() const { return false; }
+    // Bars that float and dock: the frame's FloatControlBar and DockControlBar land here.
+    // side is one CBRS_ALIGN_* bit. False when the bar does neither.
+    virtual bool FloatAt(const QPoint& /*topLeft*/) { return false; }
+    virtual bool DockAt(unsigned long /*side*/) { return false; }
 
     // Sets enabled/checked states of the bar's items from the frame's route.
     virtual void OnUpdateCmdUI(CFrameWnd* target) = 0;

@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
-#include <QToolBar>
+#include <QRect>
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -89,12 +89,17 @@ QIcon IconFor(unsigned resourceId) {
     return icon;
 }
 
-Qt::ToolBarArea AreaFor(unsigned long side) {
-    if (side & CBRS_ALIGN_BOTTOM) return Qt::BottomToolBarArea;
-    if (side & CBRS_ALIGN_LEFT) return Qt::LeftToolBarArea;
-    if (side & CBRS_ALIGN_RIGHT) return Qt::RightToolBarArea;
-    return Qt::TopToolBarArea;
+// One side out of a style or a side argument, top when it names none.
+unsigned long SideOf(unsigned long bits) {
+    if (bits & CBRS_ALIGN_TOP) return CBRS_ALIGN_TOP;
+    if (bits & CBRS_ALIGN_BOTTOM) return CBRS_ALIGN_BOTTOM;
+    if (bits & CBRS_ALIGN_LEFT) return CBRS_ALIGN_LEFT;
+    if (bits & CBRS_ALIGN_RIGHT) return CBRS_ALIGN_RIGHT;
+    return CBRS_ALIGN_TOP;
 }
+
+// How deep into the frame a bar let go of docks at that edge: about a toolbar's depth.
+constexpr int kDockZone = 32;
 
 }  // namespace
 
@@ -228,9 +233,7 @@ CControlBar* CFrameWnd::GetControlBar(unsigned id) const {
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, bool show) {
-    if (bar == nullptr || bar->GetWidget() == nullptr) return;
-    // Qt keeps a hidden bar's dock side and place, so it comes back where it was.
-    bar->GetWidget()->setVisible(show);
+    if (bar != nullptr) bar->ShowBar(show);
 }
 
 void CFrameWnd::EnableDocking(unsigned long sides) {
@@ -239,13 +242,46 @@ void CFrameWnd::EnableDocking(unsigned long sides) {
 }
 
 void CFrameWnd::DockControlBar(CControlBar* bar, unsigned long dockSide) {
-    QMainWindow* window = GetMainWindow();
-    if (bar == nullptr || window == nullptr) return;
-    auto* toolBar = qobject_cast<QToolBar*>(bar->GetWidget());
-    if (toolBar == nullptr) return;
+    if (bar == nullptr || GetMainWindow() == nullptr) return;
     const unsigned long side = dockSide != 0 ? dockSide : bar->GetBarStyle();
-    window->addToolBar(AreaFor(side), toolBar);
+    if (!bar->DockAt(SideOf(side))) return;
     bar->ApplyDockingSides(m_dockingSides);
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, const QPoint& topLeft) {
+    if (bar != nullptr && GetMainWindow() != nullptr) bar->FloatAt(topLeft);
+}
+
+unsigned long CFrameWnd::DockSideAt(const QPoint& global) const {
+    const QMainWindow* window = GetMainWindow();
+    if (window == nullptr || !window->isVisible()) return 0;
+    // The frame's inside below the menu bar and above the status bar, on the screen.
+    QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (const QWidget* menu = window->menuWidget(); menu != nullptr && menu->isVisible()) {
+        inside.setTop(inside.top() + menu->height());
+    }
+    const CControlBar* statusBar = GetControlBar(AFX_IDW_STATUS_BAR);
+    if (const QWidget* status = statusBar != nullptr ? statusBar->GetWidget() : nullptr;
+        status != nullptr && status->isVisible()) {
+        inside.setBottom(inside.bottom() - status->height());
+    }
+    if (!inside.contains(global)) return 0;
+    struct Zone {
+        unsigned long side;
+        int distance;
+    };
+    const Zone zones[] = {
+        {CBRS_ALIGN_TOP, global.y() - inside.top()},
+        {CBRS_ALIGN_BOTTOM, inside.bottom() - global.y()},
+        {CBRS_ALIGN_LEFT, global.x() - inside.left()},
+        {CBRS_ALIGN_RIGHT, inside.right() - global.x()},
+    };
+    const Zone* nearest = nullptr;
+    for (const Zone& zone : zones) {
+        if ((m_dockingSides & zone.side) == 0 || zone.distance >= kDockZone) continue;
+        if (nearest == nullptr || zone.distance < nearest->distance) nearest = &zone;
+    }
+    return nearest != nullptr ? nearest->side : 0;
 }
 
 void CFrameWnd::SetMessageText(const std::string& text) {

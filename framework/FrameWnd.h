@@ -14,6 +14,7 @@ class CDocument;
 class CControlBar;
 class QAction;
 class QMainWindow;
+class QPoint;
 
 class CFrameWnd : public CWnd {
     TALO_DECLARE_DYNAMIC(CFrameWnd)
@@ -58,6 +59,12 @@ public:
     unsigned long GetDockingSides() const { return m_dockingSides; }
     // Docks the bar at the side its style names (dockBarId 0) or the side given.
     void DockControlBar(CControlBar* bar, unsigned long dockSide = 0);
+    // Floats the bar in a window of its own with its top-left corner at this screen point.
+    void FloatControlBar(CControlBar* bar, const QPoint& topLeft);
+    // The side (a CBRS_ALIGN_* bit) whose docking zone holds this screen point: a strip
+    // along that edge inside the frame, between menu bar and status bar. 0 outside every
+    // zone and for sides where the frame takes no bars.
+    unsigned long DockSideAt(const QPoint& global) const;
     // Shows text in the status bar's message pane; empty brings back the idle text.
     void SetMessageText(const std::string& text);
 

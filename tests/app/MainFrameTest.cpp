@@ -172,7 +172,9 @@ TEST_F(MainFrame, ToolbarHasElevenEntriesInFourGroups) {
         const QAction* action = bar.GetItemAction(i);
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->isSeparator(), expected[i] == 0);
-        if (expected[i] != 0) EXPECT_FALSE(action->icon().isNull());
+        if (expected[i] != 0) {
+            EXPECT_FALSE(action->icon().isNull());
+        }
     }
     EXPECT_EQ(bar.GetDlgCtrlID(), 59392u);
     EXPECT_EQ(Window()->toolBarArea(ToolBar()), Qt::TopToolBarArea);
@@ -188,9 +190,13 @@ TEST_F(MainFrame, EditCommandsAreDisabledEverywhere) {
     for (const unsigned id : edits) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(m_frame->FindMenuAction(id)->isEnabled());
-        if (QAction* button = Button(id)) EXPECT_FALSE(button->isEnabled());
+        if (QAction* button = Button(id)) {
+            EXPECT_FALSE(button->isEnabled());
+        }
         for (const QAction* a : Window()->actions()) {
-            if (a->data().toUInt() == id) EXPECT_FALSE(a->isEnabled());
+            if (a->data().toUInt() == id) {
+                EXPECT_FALSE(a->isEnabled());
+            }
         }
     }
     EXPECT_TRUE(m_frame->FindMenuAction(ID_FILE_NEW)->isEnabled());
