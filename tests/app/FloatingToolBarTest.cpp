@@ -183,6 +183,9 @@ TEST_F(FloatingToolBar, ButtonsReflowIntoRowsAsTheWindowIsResized) {
         {"wide: one row", 2000, 1, {ID_FILE_NEW}},
         // Three buttons a row: each group starts a row; print and about share the last.
         {"three buttons wide", 3 * button.width() + 8, 3, {ID_FILE_NEW, ID_EDIT_CUT, ID_FILE_PRINT}},
+        // A group wider than the row breaks between its buttons.
+        {"two buttons wide", 2 * button.width() + 8, 6,
+         {ID_FILE_NEW, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_PASTE, ID_FILE_PRINT, ID_APP_ABOUT}},
         {"narrower than a button: one column", 1, 8,
          {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_FILE_PRINT,
           ID_APP_ABOUT}},
