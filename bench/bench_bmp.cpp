@@ -259,7 +259,10 @@ void BM_LoadBmpPeakMemory(benchmark::State& state) {
     double riseMiB = 0;
     double bufferMiB = 0;
     for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.close();
+        if (!reset) state.SkipWithError("cannot reset the peak mark (/proc/self/clear_refs)");
         const std::int64_t before = StatusKiB("VmRSS");
         {
             CRgbImage image;
