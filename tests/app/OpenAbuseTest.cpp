@@ -1,13 +1,14 @@
 // The open command under abuse: a few hundred damaged BMP files opened one after the
 // other through the view's own path. Each one must end in its picture or in the
-// message, never in a crash; the sanitizer build's LeakSanitizer checks that the
-// memory of all these opens is given back.
+// message, never in a crash, and the heap must end where it stood, but for the
+// picture shown; in the sanitizer build LeakSanitizer checks that nothing leaked.
 
 #include <QImage>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
 // size that the window test can paint quickly.
 constexpr std::int64_t kMaxAcceptedBufferBytes = 1 << 20;
 constexpr int kMinFiles = 250;
+// Opens before the heap is first measured, so that the toolkit's one-time set-up is done.
+constexpr std::size_t kWarmUpFiles = 20;
+// What the heap may drift by over all the other opens: a few bytes of an open each
+// would pass it, the smallest image buffer of each would not.
+constexpr std::int64_t kHeapDriftBytes = 8 * 1024;
 
 std::vector<std::array<std::uint8_t, 3>> Palette(int entries) {
     std::vector<std::array<std::uint8_t, 3>> palette;
@@ -91,6 +97,13 @@ std::vector<Bytes> DamagedFiles() {
     return files;
 }
 
+// Bytes in use on the C library's heap, less the view's picture. The sanitizers keep
+// a heap of their own, which this does not see (it then reads 0); there LeakSanitizer
+// does the job.
+std::int64_t HeapInUseBesides(const CRgbImage& picture) {
+    return static_cast<std::int64_t>(mallinfo2().uordblks) - static_cast<std::int64_t>(picture.GetBufferSize());
+}
+
 bool AllBlack(const CRgbImage& image) {
     const std::uint8_t* p = image.GetPixels();
     return std::all_of(p, p + image.GetBufferSize(), [](std::uint8_t b) { return b == 0; });
@@ -103,8 +116,10 @@ TEST_F(TaloAppTest, HundredsOfDamagedFilesEachShowTheirPictureOrTheMessage) {
     int opened = 0;
     int shown = 0;
     const std::vector<Bytes> files = DamagedFiles();
+    std::int64_t heapAfterWarmUp = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "damaged file " << i);
+        if (i == kWarmUpFiles) heapAfterWarmUp = HeapInUseBesides(View()->GetImage());
         const std::string path = WriteFile("damaged-" + std::to_string(i) + ".bmp", files[i]);
         const BmpHeaderInfo header = InspectBmpFile(path.c_str());
         const bool accepted = header.verdict == BmpVerdict::Accepted;
@@ -116,6 +131,7 @@ TEST_F(TaloAppTest, HundredsOfDamagedFilesEachShowTheirPictureOrTheMessage) {
         const std::int32_t earlierWidth = View()->GetImage().GetWidth();
         const std::int32_t earlierHeight = View()->GetImage().GetHeight();
         m_messages.clear();
+        m_dialogs.clear();
         AnswerDialog(path);
         Command(ID_FILE_OPEN);
         ++opened;
@@ -145,6 +161,7 @@ TEST_F(TaloAppTest, HundredsOfDamagedFilesEachShowTheirPictureOrTheMessage) {
             }
         }
     }
+    EXPECT_LE(HeapInUseBesides(View()->GetImage()), heapAfterWarmUp + kHeapDriftBytes);
     EXPECT_GE(opened, kMinFiles);
     EXPECT_GE(shown, 10);            // damage that leaves a picture is met too
     EXPECT_GE(opened - shown, 50);   // and damage that leaves none
