@@ -64,6 +64,12 @@ for h in $harnesses; do
     >>"$build/fuzz-totals.tsv"
 done
 
+# A harness that aborted on a finding leaves its folder of links in /dev/shm behind.
+for d in /dev/shm/talo-fuzz-*; do
+  [ -d "$d" ] || continue
+  kill -0 "${d##*-}" 2>/dev/null || rm -rf "$d"
+done
+
 if [ "$failed" -ne 0 ]; then
   echo "fuzz: findings above; each one becomes a regression fixture with a test" >&2
   exit 1
