@@ -24,10 +24,13 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 # shellcheck disable=SC2086
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-6}" --target $harnesses
 
-# Seeds: small files made on the spot, the tests' fixtures and the shared BMP suite.
+# Seeds: small files made on the spot, the project's own BMP files (fixtures, samples,
+# resources) and the shared BMP suite; files past the inputs' length limit are left out.
+max_len=65536
 seeds="$build/seeds"
 rm -rf "$seeds"
-mapfile -t bmp_files < <(find tests/fixtures "$shared/bmpsuite" -name '*.bmp' 2>/dev/null | sort)
+mapfile -t bmp_files < <(find tests samples res "$shared/bmpsuite" -name '*.bmp' -size -$((max_len + 1))c \
+  2>/dev/null | sort)
 python3 fuzz/make_seeds.py "$seeds" "${bmp_files[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=0}
@@ -41,7 +44,7 @@ for h in $harnesses; do
   artifacts="$build/artifacts/$name"
   log="$build/logs/$name.log"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
-  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64
+  args=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64
         -dict=fuzz/bmp.dict -print_final_stats=1 -artifact_prefix="$artifacts/")
   [ "$jobs" -gt 1 ] && args+=(-fork="$jobs")
   status=0
