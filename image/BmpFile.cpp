@@ -17,6 +17,7 @@ constexpr std::size_t kPaletteEntryBytes = 4;      // RGBQUAD: blue, green, red,
 constexpr std::size_t kMaxPaletteEntries = 256;
 constexpr std::size_t kScratchTargetBytes = 64 * 1024;  // palette files are read a few rows at a time
 constexpr std::size_t kMaxScratchRows = 16;
+constexpr std::size_t kTopDownBlockBytes = 1024 * 1024;  // top-down 24-bit files are read a block at a time
 constexpr std::uint64_t kSavedHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;  // 54
 
 // Blue, green, red of every possible index in the low three bytes of a word (read
@@ -99,33 +100,49 @@ struct Rows {
     bool topDown;          // the file stores the top row first
 };
 
-// 24-bit rows have the image's own layout: one read straight into the buffer.
-void ReadTrueColourRows(CFile& file, const Rows& rows) {
-    const std::size_t size = rows.stride * rows.count;
-    const std::size_t got = file.Read(rows.pixels, size);
-    std::memset(rows.pixels + got, 0, size - got);  // what the file did not supply is black
-    if (!rows.topDown || size == 0) return;
-    for (std::size_t lo = 0, hi = rows.count - 1; lo < hi; ++lo, --hi) {
-        std::swap_ranges(rows.pixels + lo * rows.stride, rows.pixels + (lo + 1) * rows.stride,
-                         rows.pixels + hi * rows.stride);
+// 24-bit rows have the image's own layout: bottom-up files are one read straight into
+// the buffer. Returns the number of bytes the file supplied; the caller blackens the rest.
+std::size_t ReadTrueColourRows(CFile& file, const Rows& rows) {
+    return file.Read(rows.pixels, rows.stride * rows.count);
+}
+
+// Top-down files are read a block of rows at a time into the block's final place, then
+// the block's rows are turned round, so no row is touched that the file does not reach.
+// Returns the number of file rows that are final; the caller blackens the others.
+std::size_t ReadTopDownTrueColourRows(CFile& file, const Rows& rows) {
+    if (rows.stride == 0) return 0;
+    const std::size_t blockRows = std::max<std::size_t>(1, kTopDownBlockBytes / rows.stride);
+    for (std::size_t first = 0; first < rows.count; first += blockRows) {
+        const std::size_t block = std::min(blockRows, rows.count - first);
+        std::uint8_t* const start = rows.pixels + (rows.count - first - block) * rows.stride;
+        const std::size_t want = block * rows.stride;
+        const std::size_t got = file.Read(start, want);
+        if (got == 0) return first;
+        std::memset(start + got, 0, want - got);
+        for (std::size_t lo = 0, hi = block - 1; lo < hi; ++lo, --hi) {
+            std::swap_ranges(start + lo * rows.stride, start + (lo + 1) * rows.stride, start + hi * rows.stride);
+        }
+        if (got < want) return first + block;
     }
+    return rows.count;
 }
 
 // Palette rows are read a few at a time and expanded into their stored rows.
-void ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTable& table, const Rows& rows) {
+// Returns the number of file rows (in file order) that were written; from there on the
+// file supplied nothing and the caller blackens the remaining rows.
+std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTable& table, const Rows& rows) {
     const std::size_t rowBytes = IndexedRowBytes(static_cast<std::int32_t>(rows.width), bitCount);
-    if (rowBytes == 0 || rows.count == 0) return;
+    if (rowBytes == 0 || rows.count == 0) return 0;
     const std::size_t chunkRows = std::clamp<std::size_t>(kScratchTargetBytes / rowBytes, 1, kMaxScratchRows);
     std::vector<std::uint8_t> scratch(chunkRows * rowBytes);
     const PairTable pairs = bitCount == 4 ? PairsOf(table) : PairTable{};
     const std::size_t pixelsPerByte = bitCount == 8 ? 1 : 2;
 
-    bool ended = false;
     for (std::size_t first = 0; first < rows.count; first += chunkRows) {
         const std::size_t chunk = std::min(chunkRows, rows.count - first);
         const std::size_t want = chunk * rowBytes;
-        const std::size_t got = ended ? 0 : file.Read(scratch.data(), want);
-        ended = got < want;
+        const std::size_t got = file.Read(scratch.data(), want);
+        if (got == 0) return first;
         for (std::size_t k = 0; k < chunk; ++k) {
             const std::size_t fileRow = first + k;
             const std::size_t storedRow = rows.topDown ? rows.count - 1 - fileRow : fileRow;
@@ -141,7 +158,9 @@ void ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTable& tab
             // Padding, and every pixel the file did not supply, is black.
             std::memset(out + pixels * 3, 0, rows.stride - pixels * 3);
         }
+        if (got < want) return std::min(rows.count, first + (got + rowBytes - 1) / rowBytes);
     }
+    return rows.count;
 }
 
 }  // namespace
@@ -162,10 +181,18 @@ bool CRgbImage::LoadBmp(const char* path) {
 
     const Rows rows{m_pixels, static_cast<std::size_t>(m_stride), static_cast<std::size_t>(m_width),
                     static_cast<std::size_t>(m_height), topDown};
+    // Whatever the file does not supply is black.
     if (indexed) {
-        ReadIndexedRows(file, header.bitCount, table, rows);
+        const std::size_t written = ReadIndexedRows(file, header.bitCount, table, rows);
+        const std::size_t missing = rows.count - written;
+        ZeroRange(topDown ? 0 : written * rows.stride, missing * rows.stride);
+    } else if (topDown) {
+        const std::size_t written = ReadTopDownTrueColourRows(file, rows);
+        ZeroRange(0, (rows.count - written) * rows.stride);
     } else {
-        ReadTrueColourRows(file, rows);
+        const std::size_t size = rows.stride * rows.count;
+        const std::size_t got = ReadTrueColourRows(file, rows);
+        ZeroRange(got, size - got);
     }
     file.Close();
     return true;

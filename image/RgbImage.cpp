@@ -4,6 +4,7 @@
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "image/ImageLimits.h"
 
@@ -17,6 +18,15 @@ constexpr std::uint16_t kBmpSignature = 0x4D42;  // "BM"
 // heap, which often has them ready.
 constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 constexpr std::size_t kMappedMinBytes = 4 * kHugePageBytes;
+
+// The kernel's page size, the unit in which pages can be dropped.
+std::size_t PageBytes() {
+    static const std::size_t bytes = [] {
+        const long size = ::sysconf(_SC_PAGESIZE);
+        return size > 0 ? static_cast<std::size_t>(size) : std::size_t{4096};
+    }();
+    return bytes;
+}
 
 std::size_t MappedLength(std::size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
 
@@ -122,6 +132,26 @@ void CRgbImage::Create(std::int32_t width, std::int32_t height) {
 void CRgbImage::Clear() {
     if (std::int64_t{m_width} * m_height == 0) return;
     std::memset(m_pixels, 0, GetBufferSize());
+}
+
+void CRgbImage::ZeroRange(std::size_t offset, std::size_t count) {
+    std::uint8_t* const begin = m_pixels + offset;
+    if (m_capacity < kMappedMinBytes) {
+        std::memset(begin, 0, count);
+        return;
+    }
+    // A mapped buffer is page-aligned, so its whole pages can be dropped; a private
+    // anonymous page that is dropped reads as zero again.
+    const std::size_t page = PageBytes();
+    const std::size_t first = (offset + page - 1) / page * page;
+    const std::size_t last = (offset + count) / page * page;
+    if (last <= first) {
+        std::memset(begin, 0, count);
+        return;
+    }
+    std::memset(begin, 0, first - offset);
+    if (::madvise(m_pixels + first, last - first, MADV_DONTNEED) != 0) std::memset(m_pixels + first, 0, last - first);
+    std::memset(m_pixels + last, 0, offset + count - last);
 }
 
 void CRgbImage::GetPixel(std::int32_t x, std::int32_t y, std::uint8_t& red, std::uint8_t& green,

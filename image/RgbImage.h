@@ -78,6 +78,11 @@ public:
     const BITMAPINFOHEADER& GetInfoHeader() const { return m_infoHeader; }
 
 private:
+    // Sets count bytes of the buffer from offset to 0. In a large buffer the whole pages
+    // of the range are handed back to the kernel, which reads them as zero from then
+    // on, so pixels that a short file never supplied cost no memory.
+    void ZeroRange(std::size_t offset, std::size_t count);
+
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::int32_t m_bytesPerPixel = 3;
