@@ -1,10 +1,5 @@
 #include "framework/Dialog.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
-#include <QPixmap>
 #include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
@@ -14,6 +9,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "framework/IconResource.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 #include "res/ResourceTables.h"
@@ -25,23 +21,6 @@ namespace {
 CDialog::ModalHook& InstalledModalHook() {
     static CDialog::ModalHook hook;
     return hook;
-}
-
-// The icon resource as the picture of a static icon control.
-QIcon IconResource(unsigned resourceId) {
-    const auto bytes = talo::res::FindIcon(resourceId);
-    if (bytes.empty()) return {};
-    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ICO");
-    QIcon icon;
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        if (!reader.jumpToImage(i)) break;
-        const QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
 }
 
 constexpr int kIconPixels = 32;  // a static icon control takes its icon's size
@@ -103,7 +82,7 @@ std::unique_ptr<QDialog> CDialog::BuildWindow() const {
         switch (c.kind) {
         case DialogControlKind::StaticIcon: {
             auto* label = new QLabel(window);
-            label->setPixmap(IconResource(c.iconResource).pixmap(kIconPixels, kIconPixels));
+            label->setPixmap(IconFromResource(c.iconResource).pixmap(kIconPixels, kIconPixels));
             label->setProperty("iconResource", c.iconResource);
             label->setGeometry(r.x, r.y, kIconPixels, kIconPixels);
             control = label;

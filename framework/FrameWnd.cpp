@@ -1,13 +1,10 @@
 #include "framework/FrameWnd.h"
 
 #include <QAction>
-#include <QBuffer>
-#include <QImageReader>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QRect>
 #include <algorithm>
 #include <exception>
@@ -24,6 +21,7 @@
 #include "framework/MessageBox.h"
 #include "framework/StatusBar.h"
 #include "framework/View.h"
+#include "framework/IconResource.h"
 #include "framework/WinApp.h"
 #include "res/Resource.h"
 #include "res/ResourceTables.h"
@@ -72,23 +70,6 @@ std::string WindowTitleFor(unsigned resourceId) {
     return text.substr(0, text.find('\n'));
 }
 
-QIcon IconFor(unsigned resourceId) {
-    const auto bytes = talo::res::FindIcon(resourceId);
-    if (bytes.empty()) return {};
-    QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    // An icon group holds one image per size.
-    QImageReader reader(&buffer, "ICO");
-    QIcon icon;
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        if (!reader.jumpToImage(i)) break;
-        const QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
-}
-
 // One side out of a style or a side argument, top when it names none.
 unsigned long SideOf(unsigned long bits) {
     if (bits & CBRS_ALIGN_TOP) return CBRS_ALIGN_TOP;
@@ -135,7 +116,7 @@ bool CFrameWnd::LoadFrame(unsigned resourceId, CCreateContext* context) {
     AttachWidget(window);
     m_impl->title = cs.lpszName;
     window->setWindowTitle(QString::fromStdString(cs.lpszName));
-    window->setWindowIcon(IconFor(resourceId));
+    window->setWindowIcon(IconFromResource(resourceId));
     window->resize(kDefaultFrameSize);
 
     const auto onCommand = [this](unsigned id) { OnCommand(id); };
