@@ -17,7 +17,6 @@ TALO_IMPLEMENT_DYNCREATE(CTALOView, CScrollView)
 
 namespace {
 
-constexpr unsigned kFilePrintDirect = 57608;  // ID_FILE_PRINT_DIRECT
 constexpr int kViewExtent = 1024;
 constexpr int kChartSide = 256;
 constexpr const char* kOpenFilter = "Bmp Files(*.bmp)|*.bmp|All Files(*.*)|*.*||";
@@ -41,7 +40,7 @@ TALO_BEGIN_COMMAND_TABLE(CTALOView, CScrollView)
 TALO_COMMAND(ID_FILE_OPEN, &CTALOView::OnFileOpen)
 TALO_COMMAND(ID_HISTOGRAM, &CTALOView::OnHistogram)
 TALO_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
-TALO_COMMAND(kFilePrintDirect, &CView::OnFilePrintDirect)
+TALO_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
 TALO_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 TALO_END_COMMAND_TABLE()
 

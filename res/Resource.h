@@ -22,6 +22,7 @@ inline constexpr unsigned ID_FILE_SAVE_AS = 57604;       // 0xE104
 inline constexpr unsigned ID_FILE_PAGE_SETUP = 57605;    // 0xE105
 inline constexpr unsigned ID_FILE_PRINT_SETUP = 57606;   // 0xE106
 inline constexpr unsigned ID_FILE_PRINT = 57607;         // 0xE107
+inline constexpr unsigned ID_FILE_PRINT_DIRECT = 57608;  // 0xE108
 inline constexpr unsigned ID_FILE_PRINT_PREVIEW = 57609; // 0xE109
 inline constexpr unsigned ID_FILE_MRU_FILE1 = 57616;     // 0xE110, first of sixteen recent-file commands
 inline constexpr unsigned ID_FILE_MRU_FILE16 = 57631;    // 0xE11F
