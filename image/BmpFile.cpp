@@ -142,8 +142,9 @@ std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTab
         const std::size_t chunk = std::min(chunkRows, rows.count - first);
         const std::size_t want = chunk * rowBytes;
         const std::size_t got = file.Read(scratch.data(), want);
-        if (got == 0) return first;
-        for (std::size_t k = 0; k < chunk; ++k) {
+        // Rows the file reached at least in part; the caller blackens those it did not.
+        const std::size_t reached = std::min(chunk, (got + rowBytes - 1) / rowBytes);
+        for (std::size_t k = 0; k < reached; ++k) {
             const std::size_t fileRow = first + k;
             const std::size_t storedRow = rows.topDown ? rows.count - 1 - fileRow : fileRow;
             std::uint8_t* out = rows.pixels + storedRow * rows.stride;
@@ -158,7 +159,7 @@ std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTab
             // Padding, and every pixel the file did not supply, is black.
             std::memset(out + pixels * 3, 0, rows.stride - pixels * 3);
         }
-        if (got < want) return std::min(rows.count, first + (got + rowBytes - 1) / rowBytes);
+        if (got < want) return first + reached;
     }
     return rows.count;
 }
