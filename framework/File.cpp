@@ -14,9 +14,20 @@ CFile::~CFile() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
+namespace {
+
+// What a reader may read from: bytes that end. A FIFO or a terminal could block forever.
+bool IsReadableKind(mode_t mode) { return S_ISREG(mode) || S_ISBLK(mode); }
+
+}  // namespace
+
 bool CFile::Open(const char* path, unsigned flags) {
-    if (m_fd >= 0 || path == nullptr) return false;
+    if (IsOpen() || path == nullptr) return false;
+    const bool reading = (flags & 0x3u) == modeRead && !(flags & modeCreate);
     int oflags = O_CLOEXEC;
+    // Opening a FIFO for reading waits for a writer; without blocking it returns at once,
+    // and the kind is checked before anything is read.
+    if (reading) oflags |= O_NONBLOCK;
     switch (flags & 0x3u) {
         case modeWrite: oflags |= O_WRONLY; break;
         case modeReadWrite: oflags |= O_RDWR; break;
@@ -29,12 +40,30 @@ bool CFile::Open(const char* path, unsigned flags) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (reading && !IsReadableKind(st.st_mode))) {
+        const int cause = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
+        errno = cause;
+        return false;
+    }
+    if (reading && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
         return false;
     }
     m_fd = fd;
     m_path = path;
+    return true;
+}
+
+bool CFile::OpenBytes(const void* data, std::size_t size, const char* name) {
+    if (IsOpen() || (data == nullptr && size != 0)) return false;
+    static const unsigned char kNothing = 0;
+    m_bytes = data != nullptr ? static_cast<const unsigned char*>(data) : &kNothing;
+    m_byteCount = size;
+    m_bytePosition = 0;
+    m_path = name != nullptr ? name : "";
     return true;
 }
 
@@ -43,6 +72,12 @@ void CFile::Fail(const char* operation, int cause) const {
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t count) {
+    if (m_bytes != nullptr) {
+        const std::size_t n = std::min(count, m_byteCount - std::min(m_bytePosition, m_byteCount));
+        if (n != 0) std::memcpy(buffer, m_bytes + m_bytePosition, n);
+        m_bytePosition += n;
+        return n;
+    }
     if (m_fd < 0) Fail("read", EBADF);
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
@@ -77,6 +112,7 @@ void CFile::Write(const void* buffer, std::size_t count) {
 }
 
 std::uint64_t CFile::GetPosition() const {
+    if (m_bytes != nullptr) return m_bytePosition;
     if (m_fd < 0) Fail("position query", EBADF);
     const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
     if (pos < 0) Fail("position query", errno);
@@ -86,14 +122,20 @@ std::uint64_t CFile::GetPosition() const {
 void CFile::SeekToBegin() { Seek(0); }
 
 std::uint64_t CFile::Seek(std::uint64_t offsetFromStart) {
-    if (m_fd < 0) Fail("seek", EBADF);
+    if (m_fd < 0 && m_bytes == nullptr) Fail("seek", EBADF);
     if (offsetFromStart > static_cast<std::uint64_t>(INT64_MAX)) Fail("seek", EINVAL);
+    if (m_bytes != nullptr) {
+        // As with a file, a position past the end is allowed and reads nothing.
+        m_bytePosition = static_cast<std::size_t>(std::min<std::uint64_t>(offsetFromStart, SIZE_MAX));
+        return offsetFromStart;
+    }
     const off_t pos = ::lseek(m_fd, static_cast<off_t>(offsetFromStart), SEEK_SET);
     if (pos < 0) Fail("seek", errno);
     return static_cast<std::uint64_t>(pos);
 }
 
 std::uint64_t CFile::GetLength() const {
+    if (m_bytes != nullptr) return m_byteCount;
     if (m_fd < 0) Fail("length query", EBADF);
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) Fail("length query", errno);
@@ -106,6 +148,8 @@ void CFile::Flush() {
 }
 
 void CFile::Close() {
+    m_bytes = nullptr;
+    m_byteCount = m_bytePosition = 0;
     if (m_fd < 0) return;
     const int fd = m_fd;
     m_fd = -1;

@@ -33,9 +33,14 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    // False when the file cannot be opened; never throws for that.
+    // False when the file cannot be opened; never throws for that. Opening for reading
+    // never blocks and accepts only a regular file or a block device: a FIFO, a
+    // terminal, a socket or a directory is refused (errno EINVAL, EISDIR for a folder).
     bool Open(const char* path, unsigned flags);
-    bool IsOpen() const noexcept { return m_fd >= 0; }
+    // Serves reads, seeks and the length from size bytes at data, which must outlive the
+    // object; writing fails. name stands for the path in messages.
+    bool OpenBytes(const void* data, std::size_t size, const char* name);
+    bool IsOpen() const noexcept { return m_fd >= 0 || m_bytes != nullptr; }
     const std::string& GetFilePath() const noexcept { return m_path; }
 
     // Reads up to count bytes at the current position; fewer only at the end of the file.
@@ -54,4 +59,8 @@ private:
 
     int m_fd = -1;
     std::string m_path;
+    // The span of OpenBytes, and the position in it.
+    const unsigned char* m_bytes = nullptr;
+    std::size_t m_byteCount = 0;
+    std::size_t m_bytePosition = 0;
 };

@@ -169,6 +169,16 @@ std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTab
 bool CRgbImage::LoadBmp(const char* path) {
     CFile file;
     if (!file.Open(path, CFile::modeRead)) return false;
+    return ReadBmp(file);
+}
+
+bool CRgbImage::LoadBmpFromMemory(const void* data, std::size_t size) {
+    CFile file;
+    if (!file.OpenBytes(data, size, "(memory)")) return false;
+    return ReadBmp(file);
+}
+
+bool CRgbImage::ReadBmp(CFile& file) {
     const BmpHeaderInfo header = ReadBmpHeaders(file);
     if (header.verdict != BmpVerdict::Accepted) return false;
 

@@ -14,6 +14,8 @@
 #include "framework/BitmapRecords.h"
 #include "framework/DrawingSurface.h"
 
+class CFile;
+
 inline constexpr std::uint8_t IMAGE_TYPE_UNKNOWN = 0;
 inline constexpr std::uint8_t IMAGE_TYPE_BMP = 1;
 inline constexpr std::uint8_t IMAGE_TYPE_RAW = 2;
@@ -49,6 +51,8 @@ public:
 
     // BMP files: 4-, 8- and 24-bit uncompressed in; 24-bit out.
     bool LoadBmp(const char* path);
+    // The same reader over the bytes of a whole BMP file held in memory.
+    bool LoadBmpFromMemory(const void* data, std::size_t size);
     bool SaveBmp(const char* path);
 
     // Type dispatch by extension (or by a type name given instead) and RAW files.
@@ -78,6 +82,9 @@ public:
     const BITMAPINFOHEADER& GetInfoHeader() const { return m_infoHeader; }
 
 private:
+    // The reader behind both LoadBmp entries, from the start of an open file.
+    bool ReadBmp(CFile& file);
+
     // Sets count bytes of the buffer from offset to 0. In a large buffer the whole pages
     // of the range are handed back to the kernel, which reads them as zero from then
     // on, so pixels that a short file never supplied cost no memory.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <type_traits>
 #include <vector>
 
@@ -51,7 +52,11 @@ TEST_F(FileTest, OpeningReportsFailureByItsResult) {
         {"missing folder, create", Path("no/such/file"), CFile::modeCreate | CFile::modeWrite},
         {"a directory, read", m_dir.string(), CFile::modeRead},
         {"a directory, write", m_dir.string(), CFile::modeWrite},
+        // Reading waits for no writer: a FIFO and a terminal are refused at once.
+        {"a FIFO, read", Path("fifo"), CFile::modeRead},
+        {"a character device, read", "/dev/null", CFile::modeRead},
     };
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CFile file;
@@ -171,3 +176,26 @@ TEST_F(FileTest, DestructorClosesWhatIsStillOpen) {
 }
 
 }  // namespace
+
+TEST_F(FileTest, BytesInMemoryReadAndSeekLikeAFile) {
+    const std::string bytes = "0123456789";
+    CFile file;
+    ASSERT_TRUE(file.OpenBytes(bytes.data(), bytes.size(), "memory"));
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.GetLength(), 10u);
+    char buffer[8] = {};
+    EXPECT_EQ(file.Read(buffer, 4), 4u);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    EXPECT_EQ(file.GetPosition(), 4u);
+    file.Seek(8);
+    EXPECT_EQ(file.Read(buffer, 8), 2u);
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    file.Seek(100);  // past the end: nothing to read, no error
+    EXPECT_EQ(file.Read(buffer, 8), 0u);
+    EXPECT_THROW(file.Write("x", 1), CFileException);
+    EXPECT_FALSE(file.OpenBytes(bytes.data(), bytes.size(), "again"));  // still open
+    file.Close();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(file.OpenBytes(nullptr, 0, "empty"));
+    EXPECT_EQ(file.Read(buffer, 8), 0u);
+}
