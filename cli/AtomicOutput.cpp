@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/ImageEncoding.h"
+#include "cli/PngCodec.h"
+#include "cli/StandardStreams.h"
 #include "framework/File.h"
 
 namespace {
@@ -82,26 +85,61 @@ bool CStagedFile::Commit(std::string& cause) {
     return true;
 }
 
-std::optional<OutputFailure> WriteBmpFiles(std::span<const BmpOutput> outputs) {
-    std::deque<CStagedFile> stages;  // a deque keeps each file object in place
-    for (const BmpOutput& output : outputs) {
-        CStagedFile& stage = stages.emplace_back(output.path);
-        std::string cause;
-        if (!stage.Prepare(cause)) return OutputFailure{output.path, cause};
-        bool saved = false;
-        try {
-            // The stage's name has no .bmp ending: the type is named instead.
-            saved = output.image->Save(stage.GetStagePath().c_str(), "bmp");
-        } catch (const CFileException& error) {
-            return OutputFailure{output.path, error.GetCause() != 0 ? std::strerror(error.GetCause()) : "write error"};
-        } catch (const std::bad_alloc&) {
-            return OutputFailure{output.path, "not enough memory"};
+namespace {
+
+// Writes one picture into its prepared stage; the cause when that fails.
+std::optional<std::string> WriteStage(const ImageOutput& output, const CStagedFile& stage) {
+    try {
+        if (output.type == FileKind::Png) {
+            std::vector<std::uint8_t> png;
+            std::string cause;
+            if (!EncodePng(*output.image, png, cause)) return cause;
+            CFile file;
+            if (!file.Open(stage.GetStagePath().c_str(), CFile::modeWrite | CFile::modeCreate)) {
+                return std::string(std::strerror(errno));
+            }
+            file.Write(png.data(), png.size());
+            file.Close();
+            return std::nullopt;
         }
-        if (!saved) return OutputFailure{output.path, "the BMP writer could not write the file"};
+        // The stage's name has no .bmp ending: the type is named instead.
+        if (!output.image->Save(stage.GetStagePath().c_str(), "bmp")) {
+            return std::string("the BMP writer could not write the file");
+        }
+        return std::nullopt;
+    } catch (const CFileException& error) {
+        return std::string(error.GetCause() != 0 ? std::strerror(error.GetCause()) : "write error");
+    } catch (const std::bad_alloc&) {
+        return std::string("not enough memory");
+    }
+}
+
+}  // namespace
+
+std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs) {
+    std::deque<CStagedFile> stages;  // a deque keeps each file object in place
+    std::vector<std::uint8_t> forStandardOutput;
+    bool toStandardOutput = false;
+    for (const ImageOutput& output : outputs) {
+        std::string cause;
+        if (output.path == kStandardStreamName) {
+            if (!EncodeImage(*output.image, output.type, forStandardOutput, cause)) {
+                return OutputFailure{output.path, cause};
+            }
+            toStandardOutput = true;
+            continue;
+        }
+        CStagedFile& stage = stages.emplace_back(output.path);
+        if (!stage.Prepare(cause)) return OutputFailure{output.path, cause};
+        if (const auto failure = WriteStage(output, stage)) return OutputFailure{output.path, *failure};
     }
     for (CStagedFile& stage : stages) {
         std::string cause;
         if (!stage.Commit(cause)) return OutputFailure{stage.GetTarget(), cause};
+    }
+    if (toStandardOutput) {
+        std::string cause;
+        if (!WriteStandardOutput(forStandardOutput, cause)) return OutputFailure{kStandardStreamName, cause};
     }
     return std::nullopt;
 }

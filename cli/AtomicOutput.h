@@ -2,12 +2,14 @@
 // Output files that appear whole or not at all. Each picture is first written to a
 // fresh hidden file beside its target; only when every picture of a command has been
 // written are they renamed over their targets. A failed or interrupted command leaves
-// the targets as they were and removes what it staged.
+// the targets as they were and removes what it staged. An output named "-" goes to
+// standard output, after every file has been committed.
 
 #include <optional>
 #include <span>
 #include <string>
 
+#include "cli/FileKind.h"
 #include "image/RgbImage.h"
 
 // One file being staged. Not copyable; the destructor removes an uncommitted stage.
@@ -31,9 +33,10 @@ private:
     std::string m_stage;  // empty until prepared, and again once committed or removed
 };
 
-struct BmpOutput {
+struct ImageOutput {
     std::string path;
     CRgbImage* image = nullptr;  // Save records the written offsets in the image
+    FileKind type = FileKind::Bmp;  // Bmp or Png
 };
 
 struct OutputFailure {
@@ -41,5 +44,6 @@ struct OutputFailure {
     std::string cause;
 };
 
-// Writes every picture as a 24-bit BMP file through CRgbImage::Save, all or none.
-std::optional<OutputFailure> WriteBmpFiles(std::span<const BmpOutput> outputs);
+// Writes every picture, all or none: BMP as a 24-bit file through CRgbImage::Save,
+// PNG as 8-bit RGB.
+std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs);

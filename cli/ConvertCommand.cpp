@@ -1,4 +1,4 @@
-// talo-image convert IN OUT: reads a picture through Load, writes it through Save.
+// talo-image convert IN OUT: reads a picture and writes it as BMP or PNG.
 
 #include <array>
 #include <string>
@@ -22,7 +22,8 @@ int RunConvert(const CParsedArgs& args) {
     const std::string& out = args.positionals[1];
     const auto request = InputSpecFromArgs("convert", in, args);
     if (!request) return kExitUsage;
-    if (!CheckBmpOutput("convert", out, args.Value(kToOption.name))) return kExitUsage;
+    const auto outType = OutputTypeFor("convert", out, args.Value(kToOption.name));
+    if (!outType) return kExitUsage;
 
     // The input is read whole before the output is touched.
     CRgbImage image;
@@ -31,8 +32,8 @@ int RunConvert(const CParsedArgs& args) {
         ReportCannotRead(in, cause);
         return kExitFailure;
     }
-    const std::array outputs{BmpOutput{out, &image}};
-    if (const auto failure = WriteBmpFiles(outputs)) {
+    const std::array outputs{ImageOutput{out, &image, *outType}};
+    if (const auto failure = WriteImageFiles(outputs)) {
         ReportCannotWrite(failure->path, failure->cause);
         return kExitFailure;
     }
@@ -43,22 +44,27 @@ int RunConvert(const CParsedArgs& args) {
 
 const CommandInfo kConvertCommand{
     "convert",
-    "convert IN OUT [--from bmp|raw] [--size WxH] [--to bmp]",
-    "read a BMP or RAW picture and write it as a 24-bit BMP file",
-    "Reads IN through TALO's image core and writes it to OUT as a 24-bit BMP file.\n"
+    "convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png]",
+    "read a BMP, PNG or RAW picture and write it as a 24-bit BMP or PNG file",
+    "Reads IN and writes it to OUT as a 24-bit BMP file or an 8-bit RGB PNG file.\n"
+    "IN may be \"-\" for standard input and OUT \"-\" for standard output.\n"
     "\n"
-    "  --from bmp|raw  the type of IN; by default its extension decides, and a name\n"
-    "                  with neither .bmp nor .raw is read as BMP\n"
-    "  --size WxH      width and height of a RAW input (headerless 8-bit grey, top\n"
-    "                  row first); required for RAW, and the file must hold at\n"
-    "                  least W x H bytes\n"
-    "  --to bmp        the type of OUT, when its name does not end in .bmp\n"
+    "  --from bmp|raw|png  the type of IN; by default its extension decides, and\n"
+    "                      another name (or \"-\") is read as PNG when it starts\n"
+    "                      with the PNG signature, else as BMP\n"
+    "  --size WxH          width and height of a RAW input (headerless 8-bit grey,\n"
+    "                      top row first); required for RAW, and the file must hold\n"
+    "                      at least W x H bytes\n"
+    "  --to bmp|png        the type of OUT, when its name does not end in .bmp or\n"
+    "                      .png; standard output is BMP unless --to png is given\n"
     "\n"
-    "IN is refused when it ends before the pixels its size promises. OUT appears\n"
-    "whole or not at all; nothing is written when IN is refused.\n"
+    "IN is refused when it ends before the pixels its size promises. A PNG loses\n"
+    "its alpha channel and is reduced to 8 bits a sample. OUT appears whole or not\n"
+    "at all; nothing is written when IN is refused.\n"
     "\n"
     "Example:\n"
-    "  $ talo-image convert scan.raw scan.bmp --size 640x480\n",
+    "  $ talo-image convert scan.raw scan.bmp --size 640x480\n"
+    "  $ talo-image convert photo.bmp - --to png | talo-image info -\n",
     kOptions,
     RunConvert,
 };

@@ -7,17 +7,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/PngCodec.h"
+#include "cli/StandardStreams.h"
 #include "framework/File.h"
 #include "image/ImageLimits.h"
 
-std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord) {
+std::optional<FileKind> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord) {
     if (fromWord) {
-        const std::uint8_t type = CRgbImage::GetFileType(fromWord->c_str());
-        if (type == IMAGE_TYPE_UNKNOWN) return std::nullopt;
+        const FileKind type = FileKindOfName(*fromWord);
+        if (type == FileKind::Unknown) return std::nullopt;
         return type;
     }
-    const std::uint8_t type = CRgbImage::GetFileType(path.c_str());
-    return type == IMAGE_TYPE_UNKNOWN ? IMAGE_TYPE_BMP : type;
+    if (path == kStandardStreamName) return FileKind::Unknown;
+    return FileKindOfName(path);
 }
 
 std::string OpenFailureCause(const std::string& path) {
@@ -92,6 +94,40 @@ bool ReadBmp(const std::string& path, CRgbImage& image, std::string& cause) {
                      "the BMP reader refused the file");
 }
 
+bool ReadBmpBytes(std::span<const std::uint8_t> bytes, CRgbImage& image, std::string& cause) {
+    const BmpHeaderInfo header = InspectBmpBytes(bytes);
+    if (header.verdict != BmpVerdict::Accepted) {
+        cause = DescribeBmpVerdict(header.verdict);
+        return false;
+    }
+    cause = BmpShortfall(header, bytes.size());
+    if (!cause.empty()) return false;
+    return LoadWhole([&](CRgbImage& target) { return target.LoadBmpFromMemory(bytes.data(), bytes.size()); }, image,
+                     cause, "the BMP reader refused the file");
+}
+
+bool ReadPngBytes(std::span<const std::uint8_t> bytes, CRgbImage& image, std::string& cause) {
+    try {
+        return DecodePng(bytes, image, cause);
+    } catch (const std::bad_alloc&) {
+        cause = kOutOfMemory;
+    }
+    return false;
+}
+
+// The first bytes of a file, to tell a PNG from a BMP; empty when it cannot be read.
+std::vector<std::uint8_t> LeadingBytes(const std::string& path, std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    try {
+        CFile file;
+        if (!file.Open(path.c_str(), CFile::modeRead)) return {};
+        bytes.resize(file.Read(bytes.data(), bytes.size()));
+    } catch (const CFileException&) {
+        return {};
+    }
+    return bytes;
+}
+
 bool ReadRaw(const std::string& path, const ImageSize& size, CRgbImage& image, std::string& cause) {
     cause = OpenFailureCause(path);
     if (!cause.empty()) return false;
@@ -120,13 +156,55 @@ bool ReadRaw(const std::string& path, const ImageSize& size, CRgbImage& image, s
 
 }  // namespace
 
+BmpHeaderInfo InspectBmpBytes(std::span<const std::uint8_t> bytes) {
+    CFile file;
+    file.OpenBytes(bytes.data(), bytes.size(), kStandardStreamName);
+    return ReadBmpHeaders(file);
+}
+
+bool ReadInputBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& cause) {
+    if (path == kStandardStreamName) return ReadStandardInput(bytes, cause);
+    cause = OpenFailureCause(path);
+    if (!cause.empty()) return false;
+    try {
+        CFile file;
+        if (!file.Open(path.c_str(), CFile::modeRead)) {
+            cause = "the file cannot be opened";
+            return false;
+        }
+        const std::uint64_t length = file.GetLength();
+        if (length > kMaxInputFileBytes) {
+            cause = "the file holds more than a picture may";
+            return false;
+        }
+        bytes.resize(static_cast<std::size_t>(length));
+        bytes.resize(file.Read(bytes.data(), bytes.size()));
+        return true;
+    } catch (const CFileException& error) {
+        cause = FileErrorCause(error);
+    } catch (const std::bad_alloc&) {
+        cause = kOutOfMemory;
+    }
+    return false;
+}
+
 bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause) {
-    if (request.type == IMAGE_TYPE_RAW) {
+    if (request.type == FileKind::Raw) {
         if (!request.rawSize) {
             cause = "a RAW file needs a size (--size WxH)";
             return false;
         }
         return ReadRaw(path, *request.rawSize, image, cause);
     }
-    return ReadBmp(path, image, cause);
+    FileKind type = request.type;
+    if (path != kStandardStreamName && type == FileKind::Unknown) {
+        type = HasPngSignature(LeadingBytes(path, 8)) ? FileKind::Png : FileKind::Bmp;
+    }
+    if (type == FileKind::Bmp && path != kStandardStreamName) return ReadBmp(path, image, cause);
+
+    std::vector<std::uint8_t> bytes;
+    if (!ReadInputBytes(path, bytes, cause)) return false;
+    if (type == FileKind::Unknown) type = HasPngSignature(bytes) ? FileKind::Png : FileKind::Bmp;
+    if (type == FileKind::Png) return ReadPngBytes(bytes, image, cause);
+    return ReadBmpBytes(bytes, image, cause);
 }

@@ -9,21 +9,45 @@
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
+#include "cli/FileKind.h"
 #include "cli/ImageInput.h"
+#include "cli/Json.h"
+#include "cli/PngCodec.h"
+#include "cli/StandardStreams.h"
 #include "framework/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 
 namespace {
 
+constexpr OptionSpec kJsonOption{"--json", false};
+constexpr std::array kOptions{kJsonOption};
+
+// Enough of a file for the PNG header, which the IHDR chunk right after the signature holds.
+constexpr std::size_t kPngHeadBytes = 64;
+
 struct FileFacts {
     bool startsWithBm = false;
     std::uint64_t length = 0;
     BmpHeaderInfo header;  // as the BMP reader sees the file
+    std::vector<std::uint8_t> head;  // the first bytes, for the PNG header
 };
+
+// The facts of standard input, buffered whole.
+std::optional<FileFacts> ReadStandardInputFacts(std::string& cause) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadStandardInput(bytes, cause)) return std::nullopt;
+    FileFacts facts;
+    facts.startsWithBm = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+    facts.length = bytes.size();
+    facts.header = InspectBmpBytes(bytes);
+    facts.head.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kPngHeadBytes)));
+    return facts;
+}
 
 // What info needs of a file; empty with the cause when the file cannot be read.
 std::optional<FileFacts> ReadFileFacts(const std::string& path, std::string& cause) {
+    if (path == kStandardStreamName) return ReadStandardInputFacts(cause);
     cause = OpenFailureCause(path);
     if (!cause.empty()) return std::nullopt;
     try {
@@ -33,8 +57,9 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path, std::string& cau
             return std::nullopt;
         }
         FileFacts facts;
-        std::array<unsigned char, 2> magic{};
-        facts.startsWithBm = file.Read(magic.data(), magic.size()) == 2 && magic[0] == 'B' && magic[1] == 'M';
+        facts.head.resize(kPngHeadBytes);
+        facts.head.resize(file.Read(facts.head.data(), facts.head.size()));
+        facts.startsWithBm = facts.head.size() >= 2 && facts.head[0] == 'B' && facts.head[1] == 'M';
         facts.length = file.GetLength();
         file.Close();
         facts.header = InspectBmpFile(path.c_str());
@@ -65,25 +90,115 @@ std::string DescribeBmp(const BmpHeaderInfo& header, std::uint64_t fileLength) {
     return line + ", refused: " + DescribeBmpVerdict(header.verdict);
 }
 
+// What info says of a file, for the prose line and the JSON object alike.
+struct Description {
+    FileKind type = FileKind::Unknown;
+    std::optional<std::int64_t> width, height;
+    std::optional<int> bitCount;
+    std::string compression;  // "none", "rle8", ...; empty when unknown
+    const char* verdict = "refused";  // "accepted", "refused" or "needs size"
+    std::string reason;
+    std::string line;  // the prose after "PATH: "
+};
+
+// The BMP compression codes by name, as the biCompression field stores them.
+std::string CompressionName(std::uint32_t code) {
+    static constexpr const char* kNames[] = {"none", "rle8", "rle4", "bitfields", "jpeg", "png", "alphabitfields"};
+    if (code < std::size(kNames)) return kNames[code];
+    return "code " + std::to_string(code);
+}
+
+Description DescribeBmpFile(const FileFacts& facts) {
+    Description d;
+    d.type = FileKind::Bmp;
+    d.line = DescribeBmp(facts.header, facts.length);
+    if (HeaderWasRead(facts.header.verdict)) {
+        d.width = facts.header.width;
+        d.height = facts.header.height;
+        d.bitCount = facts.header.bitCount;
+        d.compression = CompressionName(facts.header.compression);
+    }
+    if (facts.header.verdict != BmpVerdict::Accepted) {
+        d.reason = DescribeBmpVerdict(facts.header.verdict);
+        return d;
+    }
+    d.reason = BmpShortfall(facts.header, facts.length);
+    if (d.reason.empty()) d.verdict = "accepted";
+    return d;
+}
+
+Description DescribePngFile(const FileFacts& facts) {
+    Description d;
+    d.type = FileKind::Png;
+    const PngHeaderInfo png = InspectPng(facts.head);
+    d.line = "png";
+    if (png.width != 0) {
+        d.width = png.width;
+        d.height = png.height;
+        d.bitCount = png.bitCount;
+        d.compression = "deflate";
+        d.line += ", " + std::to_string(png.width) + "x" + std::to_string(png.height) + ", " +
+                  std::to_string(png.bitCount) + " bpp";
+    }
+    if (!png.valid) {
+        d.reason = png.reason;
+        d.line += ", refused: " + png.reason;
+        return d;
+    }
+    d.verdict = "accepted";
+    d.line += ", accepted";
+    return d;
+}
+
+Description DescribeFacts(const std::string& path, const FileFacts& facts) {
+    // The name decides as Load decides; a file with another name is known by content.
+    const FileKind byName = path == kStandardStreamName ? FileKind::Unknown : FileKindOfName(path);
+    if (byName == FileKind::Raw) {
+        Description d;
+        d.type = FileKind::Raw;
+        d.bitCount = 8;
+        d.compression = "none";
+        d.verdict = "needs size";
+        d.reason = "headerless: needs a size to be read (--size WxH)";
+        d.line = "raw, " + std::to_string(facts.length) + " bytes, " + d.reason;
+        return d;
+    }
+    if (byName == FileKind::Png || (byName == FileKind::Unknown && HasPngSignature(facts.head))) {
+        return DescribePngFile(facts);
+    }
+    if (byName == FileKind::Bmp || facts.startsWithBm) return DescribeBmpFile(facts);
+    Description d;
+    d.reason = "neither a BMP nor a PNG file, nor named .raw";
+    d.line = "unknown type, refused: " + d.reason;
+    return d;
+}
+
+std::string JsonOrNull(const std::optional<std::int64_t>& value) {
+    return value ? std::to_string(*value) : std::string("null");
+}
+
+std::string DescriptionJson(const std::string& path, const Description& d) {
+    return "{\"path\": " + JsonString(path) + ", \"type\": " + JsonString(FileKindWord(d.type)) +
+           ", \"width\": " + JsonOrNull(d.width) + ", \"height\": " + JsonOrNull(d.height) +
+           ", \"bit_count\": " + JsonOrNull(d.bitCount ? std::optional<std::int64_t>(*d.bitCount) : std::nullopt) +
+           ", \"compression\": " + (d.compression.empty() ? std::string("null") : JsonString(d.compression)) +
+           ", \"verdict\": " + JsonString(d.verdict) + ", \"reason\": " + JsonString(d.reason) + "}";
+}
+
 // True when the file could be examined.
-bool DescribeFile(const std::string& path) {
+bool DescribeFile(const std::string& path, bool json) {
     std::string cause;
     const auto facts = ReadFileFacts(path, cause);
     if (!facts) {
         ReportCannotRead(path, cause);
         return false;
     }
-    // The name decides as Load decides; a file with another name is a BMP file by content.
-    const std::uint8_t byName = CRgbImage::GetFileType(path.c_str());
-    std::string line;
-    if (byName == IMAGE_TYPE_RAW) {
-        line = "raw, " + std::to_string(facts->length) + " bytes, headerless: needs a size to be read (--size WxH)";
-    } else if (byName == IMAGE_TYPE_BMP || facts->startsWithBm) {
-        line = DescribeBmp(facts->header, facts->length);
+    const Description description = DescribeFacts(path, *facts);
+    if (json) {
+        std::printf("%s\n", DescriptionJson(path, description).c_str());
     } else {
-        line = "unknown type, refused: neither a BMP file nor named .raw";
+        std::printf("%s: %s\n", path.c_str(), description.line.c_str());
     }
-    std::printf("%s: %s\n", path.c_str(), line.c_str());
     return true;
 }
 
@@ -91,7 +206,7 @@ int RunInfo(const CParsedArgs& args) {
     if (args.positionals.empty()) return ReportUsage("info", "needs at least one FILE");
     bool allExamined = true;
     for (const std::string& path : args.positionals) {
-        if (!DescribeFile(path)) allExamined = false;
+        if (!DescribeFile(path, args.Has(kJsonOption.name))) allExamined = false;
     }
     if (!FinishStandardOutput()) return kExitFailure;
     return allExamined ? kExitSuccess : kExitFailure;
@@ -101,13 +216,18 @@ int RunInfo(const CParsedArgs& args) {
 
 const CommandInfo kInfoCommand{
     "info",
-    "info FILE...",
+    "info FILE... [--json]",
     "describe image files and whether TALO's reader accepts them",
-    "Prints one line per file: its type, and for a BMP file its width, height and\n"
-    "bits per pixel as stored, then whether TALO's BMP reader accepts it and, if\n"
-    "not, why. The type comes from the name (.bmp, .raw); a file with another name\n"
-    "is a BMP file when it starts with \"BM\". RAW files have no header: their byte\n"
+    "Prints one line per file: its type, and for a BMP or PNG file its width,\n"
+    "height and bits per pixel as stored, then whether it can be read and, if not,\n"
+    "why. The type comes from the name (.bmp, .raw, .png); a file with another name\n"
+    "(or \"-\", standard input) is a PNG file when it starts with the PNG signature\n"
+    "and a BMP file when it starts with \"BM\". RAW files have no header: their byte\n"
     "count is shown, and reading them needs a size.\n"
+    "\n"
+    "  --json   one JSON object a line instead, per file: path, type, width, height,\n"
+    "           bit_count, compression, verdict (accepted, refused or needs size)\n"
+    "           and reason; unknown values are null\n"
     "\n"
     "A refused file is a result, not an error. Exit status 1 when a file cannot be\n"
     "opened at all; the other files are still described.\n"
@@ -116,6 +236,6 @@ const CommandInfo kInfoCommand{
     "  $ talo-image info photo.bmp scan.raw\n"
     "  photo.bmp: bmp, 640x480, 24 bpp, accepted\n"
     "  scan.raw: raw, 307200 bytes, headerless: needs a size to be read (--size WxH)\n",
-    {},
+    kOptions,
     RunInfo,
 };

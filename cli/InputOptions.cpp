@@ -1,19 +1,20 @@
 #include "cli/InputOptions.h"
 
 #include "cli/Diagnostics.h"
+#include "cli/StandardStreams.h"
 
 std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::string& path,
                                            const CParsedArgs& args) {
     const std::optional<std::string> from = args.Value(kFromOption.name);
     const auto type = InputTypeOf(path, from);
     if (!type) {
-        ReportUsage(command, "unknown input type '" + *from + "' (use bmp or raw)");
+        ReportUsage(command, "unknown input type '" + *from + "' (use bmp, raw or png)");
         return std::nullopt;
     }
     InputSpec request;
     request.type = *type;
     if (const auto sizeText = args.Value(kSizeOption.name)) {
-        if (request.type != IMAGE_TYPE_RAW) {
+        if (request.type != FileKind::Raw) {
             ReportUsage(command, "--size applies to RAW input only");
             return std::nullopt;
         }
@@ -23,8 +24,13 @@ std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::
             return std::nullopt;
         }
     }
-    if (request.type == IMAGE_TYPE_RAW && !request.rawSize) {
+    if (request.type == FileKind::Raw && !request.rawSize) {
         ReportUsage(command, "a RAW input needs --size WxH");
+        return std::nullopt;
+    }
+    // The core's RAW reader reads files by name only.
+    if (request.type == FileKind::Raw && path == kStandardStreamName) {
+        ReportUsage(command, "a RAW input cannot come from standard input");
         return std::nullopt;
     }
     return request;

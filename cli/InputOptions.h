@@ -1,5 +1,5 @@
 #pragma once
-// The input options that convert and histogram share: --from bmp|raw and --size WxH.
+// The input options that convert and histogram share: --from bmp|raw|png and --size WxH.
 
 #include <optional>
 #include <string>

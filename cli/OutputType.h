@@ -1,10 +1,14 @@
 #pragma once
-// Which type an output file is written as. The image core writes BMP only.
+// Which type an output is written as: BMP through the image core, or PNG.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-// True when OUT is to be written as BMP: --to bmp, or the name ends in .bmp. Otherwise
-// reports the usage problem for command and returns false.
-bool CheckBmpOutput(std::string_view command, const std::string& path, const std::optional<std::string>& toWord);
+#include "cli/FileKind.h"
+
+// The type of OUT: the --to word when given, else the name's extension; standard
+// output ("-") is BMP unless --to says otherwise. Empty after reporting the usage
+// problem for command.
+std::optional<FileKind> OutputTypeFor(std::string_view command, const std::string& path,
+                                      const std::optional<std::string>& toWord);

@@ -1,4 +1,4 @@
-// talo-image ycbcr IN OUT: the core's RGB <-> YCbCr conversion of a BMP picture.
+// talo-image ycbcr IN OUT: the core's RGB <-> YCbCr conversion of a BMP or PNG picture.
 
 #include <array>
 #include <string>
@@ -13,20 +13,23 @@
 namespace {
 
 constexpr OptionSpec kInverseOption{"--inverse", false};
-constexpr std::array kOptions{kInverseOption};
+constexpr OptionSpec kToOption{"--to", true};
+constexpr std::array kOptions{kInverseOption, kToOption};
 
 int RunYCbCr(const CParsedArgs& args) {
     if (args.positionals.size() != 2) return ReportUsage("ycbcr", "needs IN and OUT");
     const std::string& in = args.positionals[0];
     const std::string& out = args.positionals[1];
-    if (CRgbImage::GetFileType(in.c_str()) == IMAGE_TYPE_RAW) {
-        return ReportUsage("ycbcr", "reads BMP files only (convert a RAW file first)");
+    const FileKind inType = InputTypeOf(in, std::nullopt).value_or(FileKind::Unknown);
+    if (inType == FileKind::Raw) {
+        return ReportUsage("ycbcr", "reads BMP and PNG files only (convert a RAW file first)");
     }
-    if (!CheckBmpOutput("ycbcr", out, std::nullopt)) return kExitUsage;
+    const auto outType = OutputTypeFor("ycbcr", out, args.Value(kToOption.name));
+    if (!outType) return kExitUsage;
 
     CRgbImage image;
     std::string cause;
-    if (!ReadImage(in, InputSpec{IMAGE_TYPE_BMP, std::nullopt}, image, cause)) {
+    if (!ReadImage(in, InputSpec{inType, std::nullopt}, image, cause)) {
         ReportCannotRead(in, cause);
         return kExitFailure;
     }
@@ -35,8 +38,8 @@ int RunYCbCr(const CParsedArgs& args) {
     } else {
         image.RgbToYCbCr();
     }
-    const std::array outputs{BmpOutput{out, &image}};
-    if (const auto failure = WriteBmpFiles(outputs)) {
+    const std::array outputs{ImageOutput{out, &image, *outType}};
+    if (const auto failure = WriteImageFiles(outputs)) {
         ReportCannotWrite(failure->path, failure->cause);
         return kExitFailure;
     }
@@ -47,13 +50,15 @@ int RunYCbCr(const CParsedArgs& args) {
 
 const CommandInfo kYCbCrCommand{
     "ycbcr",
-    "ycbcr IN OUT [--inverse]",
-    "convert a BMP picture between RGB and YCbCr",
-    "Reads the BMP file IN, converts every pixel from RGB to YCbCr (BT.601 studio\n"
-    "range) and writes the result to the BMP file OUT. Y, Cr and Cb are stored in\n"
-    "the red, green and blue bytes of each pixel.\n"
+    "ycbcr IN OUT [--inverse] [--to bmp|png]",
+    "convert a BMP or PNG picture between RGB and YCbCr",
+    "Reads the BMP or PNG file IN, converts every pixel from RGB to YCbCr (BT.601\n"
+    "studio range) and writes the result to OUT, a BMP or PNG file as for convert.\n"
+    "Y, Cr and Cb are stored in the red, green and blue bytes of each pixel. IN and\n"
+    "OUT may be \"-\" for standard input and output.\n"
     "\n"
-    "  --inverse   convert from YCbCr (as stored by this command) back to RGB\n"
+    "  --inverse     convert from YCbCr (as stored by this command) back to RGB\n"
+    "  --to bmp|png  the type of OUT, when its name does not say it\n"
     "\n"
     "Both directions truncate, so a round trip may lose a few levels.\n"
     "\n"

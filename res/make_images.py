@@ -2,9 +2,11 @@
 """Draws the toolbar strip (bitmap 128) and icons 128 and 129 as 16-colour files.
 
 Run from res/: python3 make_images.py. Writes ToolBar.bmp, MainFrame.ico and
-TaloType.ico. The pictures are character maps below, one letter per pixel.
+TaloType.ico, and icon 128 as the PNG files a desktop's icon theme takes
+(icons/talo-SIZE.png). The pictures are character maps below, one letter per pixel.
 """
 import struct
+import zlib
 
 # The 16-colour palette, index order of 4-bit files.
 PALETTE = [
@@ -212,6 +214,22 @@ def write_ico(path, grids, transparent):
         f.write(out + b''.join(images))
 
 
+def png_chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+
+
+def write_png(path, grid, transparent):
+    """An 8-bit RGBA PNG; the icon's transparent ink becomes alpha 0."""
+    height, width = len(grid), len(grid[0])
+    raw = b''
+    for row in grid:
+        raw += b'\0' + b''.join(bytes(PALETTE[v]) + (b'\0' if v == transparent else b'\xff') for v in row)
+    header = struct.pack('>IIBBBBB', width, height, 8, 6, 0, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + png_chunk(b'IDAT', zlib.compress(raw, 9)) +
+                png_chunk(b'IEND', b''))
+
+
 def scale(grid, factor):
     return [[v for v in row for _ in range(factor)] for row in grid for _ in range(factor)]
 
@@ -241,6 +259,9 @@ def main():
     transparent = INK['.']
     rgb = [INK['r'], INK['l'], INK['b']]
     write_ico('MainFrame.ico', [histogram_icon(32, rgb, transparent), histogram_icon(16, rgb, transparent)], transparent)
+    # The sizes an icon theme looks for, drawn at each size rather than scaled.
+    for size in (16, 32, 48, 256):
+        write_png('icons/talo-%d.png' % size, histogram_icon(size, rgb, transparent), transparent)
     doc = pixels(BUTTONS['new'], 16, 15) + [[transparent] * 16]
     write_ico('TaloType.ico', [scale(doc, 2), doc], transparent)
 

@@ -1,28 +1,68 @@
-// The installed desktop entry and the about box speak with the version block's words.
+// The installed desktop entry, and the rights notice the about box shows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "res/AboutDialogTemplate.h"
-#include "res/DesktopEntry.h"
 #include "res/VersionInfo.h"
 
-TEST(DesktopEntry, CarriesTheVersionBlocksNameDescriptionAndVersion) {
-    const std::string entry = DesktopEntry(GetVersionInfo());
-    for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=TALO\n",
-                             "\nComment=TALO MFC 응용 프로그램\n", "\nX-TALO-Version=1.0.0.1\n", "\nExec=talo\n",
-                             "\nIcon=talo\n"}) {
-        SCOPED_TRACE(line);
-        EXPECT_NE(entry.find(line), std::string::npos);
+namespace {
+
+std::string ReadDesktopEntry() {
+    std::ifstream in(TALO_DESKTOP_ENTRY, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string DottedProductVersion() {
+    std::string out;
+    for (const std::uint16_t part : GetVersionInfo().productVersion) {
+        out += (out.empty() ? "" : ".") + std::to_string(part);
     }
-    // A file named on the command line opens as the document and shows no picture.
-    EXPECT_EQ(entry.find("MimeType="), std::string::npos);
-    EXPECT_EQ(entry.find("%f"), std::string::npos);
+    return out;
+}
+
+}  // namespace
+
+TEST(DesktopEntry, OpensBmpFilesUnderTheProgramsKoreanName) {
+    const std::string entry = ReadDesktopEntry();
+    ASSERT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << TALO_DESKTOP_ENTRY;
+    for (const std::string line : {"Type=Application", "Name=TALO", "GenericName=영상 색상 분석기",
+                                   "Exec=talo %f", "MimeType=image/bmp;", "Icon=talo", "Terminal=false",
+                                   "Categories=Graphics;Viewer;"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos);
+    }
+    // The build's version and the version block's must agree.
+    EXPECT_NE(entry.find("\nX-TALO-Version=" + DottedProductVersion() + "\n"), std::string::npos);
+    // A desktop on Linux is told nothing of the framework the program was first written on.
+    EXPECT_EQ(entry.find("MFC"), std::string::npos);
+}
+
+TEST(DesktopEntry, PassesDesktopFileValidate) {
+    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    }
+    const std::string command = std::string("desktop-file-validate '") + TALO_DESKTOP_ENTRY + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    EXPECT_EQ(::pclose(pipe), 0) << output;
+    EXPECT_EQ(output, "");  // not even a hint
 }
 
 TEST(DesktopEntry, TheAboutBoxShowsTheVersionBlocksRightsNotice) {
     const DialogTemplate& about = GetAboutDialogTemplate();
     ASSERT_EQ(about.controlCount, 4u);
-    EXPECT_STREQ(about.controls[2].text, FindVersionString("LegalCopyright"));
-    EXPECT_EQ(std::strlen(kRightsNotice) > 0 && std::strchr(kRightsNotice, '\n') == nullptr, true);
+    // Both against the text itself, so that a change in either one is seen.
+    constexpr const char* kNotice = "Copyright (C) 2026 TALO 개발팀";
+    EXPECT_STREQ(about.controls[2].text, kNotice);
+    EXPECT_STREQ(FindVersionString("LegalCopyright"), kNotice);
 }

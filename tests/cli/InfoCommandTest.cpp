@@ -40,7 +40,7 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
         {"fifty_bytes.bmp", fifty, "bmp, " + Refused(BmpVerdict::ShortInfoHeader)},
         // Without a known extension the content decides.
         {"picture.dat", Bmp24(1, 1, {{}}), "bmp, 1x1, 24 bpp, accepted"},
-        {"notes.txt", Bytes{'h', 'i', '\n'}, "unknown type, refused: neither a BMP file nor named .raw"},
+        {"notes.txt", Bytes{'h', 'i', '\n'}, "unknown type, refused: neither a BMP nor a PNG file, nor named .raw"},
         // A RAW file is named, not recognised: even bytes that spell BM stay grey levels.
         {"grey.raw", Bytes{'B', 'M', 7, 8, 9, 10}, "raw, 6 bytes, headerless: needs a size to be read (--size WxH)"},
     };

@@ -1,0 +1,26 @@
+# `make package`: a Debian package of the installation, made by CPack's DEB generator.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME talo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "TALO 개발팀")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BMP workbench that charts red, green and blue counts")
+set(CPACK_PACKAGE_DESCRIPTION
+  "TALO opens Windows BMP files, shows the picture and paints the histograms of its\n"
+  "red, green and blue values as bar charts; its user interface is Korean.\n"
+  "talo-image, the command-line companion, converts between BMP, PNG and RAW,\n"
+  "prints histograms and their statistics, and describes image files.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "TALO developers <maintainers@talo.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries come from dpkg-shlibdeps; fonts and Qt's own translations are found
+# only at run time, so they are named.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
