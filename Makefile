@@ -1,11 +1,12 @@
 # The project's commands. `make run` and `make test` set up everything they need.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+PACKAGE_BUILD ?= build-package
 JOBS       ?= $(shell nproc)
 MAKEFLAGS  += --no-print-directory
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test bench fuzz asan-test clean
+.PHONY: all deps configure build run test bench package fuzz asan-test clean
 
 all: build
 
@@ -18,7 +19,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the program it starts; blocks until its window is closed.
+run: configure
+	@bash scripts/setup-deps.sh run
+	@cmake --build $(BUILD) -j $(JOBS) --target talo
 	@bash scripts/run.sh $(BUILD)
 
 test: build
@@ -40,9 +44,17 @@ asan-test:
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
+# A Debian package of a release build, without tests: $(PACKAGE_BUILD)/talo_*.deb.
+package:
+	@bash scripts/setup-deps.sh build package
+	@cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALO_BUILD_TESTS=OFF -DTALO_BUILD_BENCH=OFF $(CMAKE_ARGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	@cd $(PACKAGE_BUILD) && cpack -G DEB
+	@ls $(PACKAGE_BUILD)/*.deb
+
 fuzz:
 	@bash scripts/setup-deps.sh build fuzz
 	@bash scripts/fuzz.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PACKAGE_BUILD) build-fuzz

@@ -4,7 +4,7 @@ set(CPACK_PACKAGE_NAME talo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "TALO 개발팀")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BMP workbench that charts red, green and blue counts")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "TALO opens Windows BMP files, shows the picture and paints the histograms of its\n"
   "red, green and blue values as bar charts; its user interface is Korean.\n"
   "talo-image, the command-line companion, converts between BMP, PNG and RAW,\n"

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that TALO needs and that are still missing.
-# Usage: scripts/setup-deps.sh [GROUP...]  with groups: build (default), bench, fuzz, desktop.
+# Usage: scripts/setup-deps.sh [GROUP...]  with groups: build (default), run, package, bench,
+# fuzz, desktop. Each group lists what its own step needs, nothing more.
 # Idempotent: packages already present are left alone; nothing is installed when none is missing.
 set -euo pipefail
 
 declare -A groups=(
-  [build]="build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev fonts-nanum python3"
-  [bench]="libstb-dev libopencv-dev"
-  [fuzz]="clang libclang-rt-14-dev"
+  # Compiler and CMake; GoogleTest; Qt Widgets, PrintSupport and Test; Xkb for the lock
+  # keys; libspng for talo-image's PNG.
+  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev"
+  # What the window looks for only when it runs: the Korean font and Qt's own translations.
+  [run]="fonts-nanum qt6-translations-l10n"
+  # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the
+  # binaries; desktop-file-validate checks the entry.
+  [package]="dpkg-dev file desktop-file-utils"
+  [bench]="libbenchmark-dev libstb-dev libopencv-dev python3"
+  [fuzz]="clang libclang-rt-dev python3"
   [desktop]="xvfb xauth xdotool imagemagick"
 )
 
