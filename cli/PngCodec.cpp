@@ -97,6 +97,7 @@ bool DecodePng(std::span<const std::uint8_t> bytes, CRgbImage& image, std::strin
     const auto width = static_cast<std::int32_t>(header.width);
     const auto height = static_cast<std::int32_t>(header.height);
     image.Create(width, height);
+    image.Clear();  // the row padding too, which the rows below leave alone and Save writes out
     const std::size_t rowBytes = std::size_t{header.width} * 3;
     const std::size_t stride = static_cast<std::size_t>(image.GetStride());
     for (std::int32_t y = 0; y < height; ++y) {

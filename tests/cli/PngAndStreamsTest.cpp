@@ -1,0 +1,302 @@
+// talo-image with PNG files and with standard input and output ("-"). PNG files are
+// written and decoded here with libspng directly, not through the tool's code.
+
+#include <gtest/gtest.h>
+
+#include <spng.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/RgbImage.h"
+#include "tests/cli/BmpBytes.h"
+#include "tests/cli/JsonValue.h"
+#include "tests/cli/TempDir.h"
+#include "tests/cli/ToolRun.h"
+
+// Found by argument lookup, so at namespace scope; internal to this file.
+static bool operator==(const Rgb& a, const Rgb& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+namespace {
+
+struct ContextDeleter {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
+
+struct DecodedPng {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint8_t colourType = 0;
+    std::vector<Rgb> pixels;  // top row first
+};
+
+std::optional<DecodedPng> DecodePngFile(const std::filesystem::path& path) {
+    const Bytes bytes = ReadBytes(path);
+    Context context(spng_ctx_new(0));
+    spng_set_png_buffer(context.get(), bytes.data(), bytes.size());
+    spng_ihdr header{};
+    if (spng_get_ihdr(context.get(), &header) != 0) return std::nullopt;
+    std::size_t size = 0;
+    if (spng_decoded_image_size(context.get(), SPNG_FMT_RGB8, &size) != 0) return std::nullopt;
+    std::vector<std::uint8_t> rgb(size);
+    if (spng_decode_image(context.get(), rgb.data(), rgb.size(), SPNG_FMT_RGB8, 0) != 0) return std::nullopt;
+    DecodedPng png{header.width, header.height, header.color_type, {}};
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) png.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+    return png;
+}
+
+// A PNG of the given kind from raw sample bytes, rows top first.
+Bytes EncodePng(std::uint32_t width, std::uint32_t height, std::uint8_t colourType, std::uint8_t bitDepth,
+                const Bytes& samples, const std::vector<Rgb>& palette = {}) {
+    Context context(spng_ctx_new(SPNG_CTX_ENCODER));
+    spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr header{width, height, bitDepth, colourType, 0, 0, 0};
+    spng_set_ihdr(context.get(), &header);
+    if (!palette.empty()) {
+        spng_plte plte{};
+        plte.n_entries = static_cast<std::uint32_t>(palette.size());
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            plte.entries[i] = {palette[i].red, palette[i].green, palette[i].blue, 0};
+        }
+        spng_set_plte(context.get(), &plte);
+    }
+    if (spng_encode_image(context.get(), samples.data(), samples.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0) {
+        return {};
+    }
+    std::size_t size = 0;
+    int error = 0;
+    std::unique_ptr<void, decltype(&std::free)> buffer(spng_get_png_buffer(context.get(), &size, &error), &std::free);
+    const auto* begin = static_cast<const std::uint8_t*>(buffer.get());
+    return Bytes(begin, begin + size);
+}
+
+// 16-bit samples as the encoder takes them: in the host's byte order.
+Bytes Samples16(std::initializer_list<std::uint16_t> samples) {
+    Bytes bytes;
+    for (const std::uint16_t sample : samples) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&sample);
+        bytes.insert(bytes.end(), p, p + 2);
+    }
+    return bytes;
+}
+
+std::vector<Rgb> BmpPixels(const std::filesystem::path& path) {
+    CRgbImage image;
+    if (!image.LoadBmp(path.c_str())) return {};
+    std::vector<Rgb> pixels;
+    for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
+        for (std::int32_t x = 0; x < image.GetWidth(); ++x) {
+            Rgb p;
+            image.GetPixel(x, y, p.red, p.green, p.blue);
+            pixels.push_back(p);
+        }
+    }
+    return pixels;
+}
+
+// Runs a shell command line in dir, with the tool's path as $T; its exit status.
+int RunShell(const std::string& line, const std::filesystem::path& dir) {
+    const std::string command = "cd '" + dir.string() + "' && T='" TALO_IMAGE_EXE "' && " + line;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A 3 x 2 picture in a palette file: odd rows of 9 bytes, padded to 12 in the BMP.
+const std::vector<Rgb> kPalette{{255, 0, 0}, {0, 128, 255}, {7, 8, 9}};
+const std::vector<std::uint8_t> kIndices{0, 1, 2, 2, 1, 0};
+std::vector<Rgb> PalettePicture() {
+    std::vector<Rgb> pixels;
+    for (const std::uint8_t index : kIndices) pixels.push_back(kPalette[index]);
+    return pixels;
+}
+
+TEST(PngAndStreams, APipeOfConversionsKeepsEveryPixel) {
+    const TempDir dir;
+    WriteBytes(dir / "in.bmp", Bmp8(3, 2, kPalette, kIndices));
+    // BMP to standard output, then PNG through a pipe, then PNG from standard input.
+    ASSERT_EQ(RunShell("$T convert in.bmp - | $T convert - - --to png | $T convert - out.png --from png", dir.path()), 0);
+    const auto png = DecodePngFile(dir / "out.png");
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(png->width, 3u);
+    EXPECT_EQ(png->height, 2u);
+    EXPECT_EQ(png->colourType, SPNG_COLOR_TYPE_TRUECOLOR);
+    EXPECT_EQ(png->pixels, PalettePicture());
+    // And back to a BMP file, byte for byte the one a direct conversion writes.
+    ASSERT_EQ(RunShell("cat out.png | $T convert - back.bmp && $T convert in.bmp direct.bmp", dir.path()), 0);
+    EXPECT_EQ(ReadBytes(dir / "back.bmp"), ReadBytes(dir / "direct.bmp"));
+}
+
+TEST(PngAndStreams, EveryKindOfPngIsReadAsItsRgbPicture) {
+    const TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes png;
+        std::vector<Rgb> expected;  // 2 x 1
+    };
+    const Case cases[] = {
+        {"grey.png", EncodePng(2, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, {0, 200}), {{0, 0, 0}, {200, 200, 200}}},
+        {"rgba.png", EncodePng(2, 1, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, {1, 2, 3, 0, 250, 251, 252, 128}),
+         {{1, 2, 3}, {250, 251, 252}}},
+        // 16-bit samples keep their high byte.
+        {"deep.png",
+         EncodePng(2, 1, SPNG_COLOR_TYPE_TRUECOLOR, 16, Samples16({0x12FF, 0x3400, 0x5680, 0xFFFF, 0x0001, 0x807F})),
+         {{0x12, 0x34, 0x56}, {0xFF, 0x00, 0x80}}},
+        {"palette.png", EncodePng(2, 1, SPNG_COLOR_TYPE_INDEXED, 8, {1, 0}, {{9, 8, 7}, {60, 70, 80}}),
+         {{60, 70, 80}, {9, 8, 7}}},
+        // Named otherwise, a PNG is known by its signature.
+        {"picture.dat", EncodePng(2, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, {5, 6}), {{5, 5, 5}, {6, 6, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.png.empty());
+        WriteBytes(dir / c.name, c.png);
+        const ToolResult run = RunTool({"convert", c.name, "out.bmp"}, dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(BmpPixels(dir / "out.bmp"), c.expected);
+    }
+}
+
+TEST(PngAndStreams, BrokenPngAndEmptyInputAreRefusedAndWriteNothing) {
+    const TempDir dir;
+    Bytes cut = EncodePng(2, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, {1, 2});
+    cut.resize(cut.size() - 20);  // into the image data
+    WriteBytes(dir / "cut.png", cut);
+    WriteBytes(dir / "empty.bmp", Bytes{});
+    const auto before = dir.Names();
+    struct Case {
+        const char* name;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a PNG cut short", "$T convert cut.png out.bmp"},
+        {"nothing on standard input", "$T convert - out.png < empty.bmp"},
+        {"a BMP signature on standard input that is no BMP", "printf 'BMxx' | $T convert - out.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunShell(c.line + " 2>/dev/null", dir.path()), 1);
+        EXPECT_EQ(dir.Names(), before);
+    }
+}
+
+TEST(PngAndStreams, InfoJsonDescribesEachFileAsOneObjectALine) {
+    const TempDir dir;
+    WriteBytes(dir / "photo.bmp", Bmp24(3, 2, std::vector<Rgb>(6)));
+    WriteBytes(dir / "deep.png", EncodePng(2, 1, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, Bytes(16, 0)));
+    Bytes rle8 = BmpHeaders(2, 2, 8, 1, 54 + 1024);
+    rle8.resize(54 + 1024 + 8);
+    WriteBytes(dir / "rle8.bmp", rle8);
+    WriteBytes(dir / "scan.raw", Bytes(12, 0));
+    // A name with a quote, a tab and a byte that is not UTF-8 must still give valid JSON.
+    const std::string oddName = "odd \"name\"\t\xFF.bmp";
+    WriteBytes(dir / oddName, Bmp24(1, 1, {{}}));
+    const ToolResult run = RunTool({"info", "--json", "photo.bmp", "deep.png", "rle8.bmp", "scan.raw", oddName},
+                                   dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    struct Expected {
+        const char* path;
+        const char* type;
+        double width, height, bitCount;  // -1 for null
+        const char* compression;         // null when absent
+        const char* verdict;
+    };
+    const Expected expected[] = {
+        {"photo.bmp", "bmp", 3, 2, 24, "none", "accepted"},
+        {"deep.png", "png", 2, 1, 64, "deflate", "accepted"},
+        {"rle8.bmp", "bmp", 2, 2, 8, "rle8", nullptr},
+        {"scan.raw", "raw", -1, -1, 8, "none", "needs size"},
+        {"odd \"name\"\t\xEF\xBF\xBD.bmp", "bmp", 1, 1, 24, "none", "accepted"},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const auto object = ParseJson(lines[i]);
+        ASSERT_TRUE(object.has_value());
+        const Expected& e = expected[i];
+        EXPECT_EQ((*object)["path"].String(), e.path);
+        EXPECT_EQ((*object)["type"].String(), e.type);
+        for (const auto& [name, want] : {std::pair{"width", e.width}, {"height", e.height}, {"bit_count", e.bitCount}}) {
+            if (want < 0) {
+                EXPECT_TRUE((*object)[name].IsNull()) << name;
+            } else {
+                EXPECT_EQ((*object)[name].Number(), want) << name;
+            }
+        }
+        EXPECT_EQ((*object)["compression"].String(), e.compression);
+        // The verdict on compressed files belongs to the reader; only its form is fixed here.
+        if (e.verdict != nullptr) {
+            EXPECT_EQ((*object)["verdict"].String(), e.verdict);
+        }
+        EXPECT_EQ((*object)["reason"].String().empty(), std::string((*object)["verdict"].String()) == "accepted");
+        EXPECT_EQ(object->Members().size(), 8u);
+    }
+}
+
+TEST(PngAndStreams, HistogramStatisticsAsTextAndAsJsonWithTheCounts) {
+    const TempDir dir;
+    // (10,20,30) (10,20,40) / (200,20,30) (0,0,0), worked by hand:
+    // red 0,10,10,200: mean 55, deviation sqrt(7025); green 0,20,20,20: mean 15,
+    // deviation sqrt(75); blue 0,30,30,40: mean 25, deviation 15.
+    WriteBytes(dir / "four.bmp", Bmp24(2, 2, {{10, 20, 30}, {10, 20, 40}, {200, 20, 30}, {0, 0, 0}}));
+    const ToolResult text = RunTool({"histogram", "four.bmp", "--stats"}, dir.path());
+    ASSERT_EQ(text.status, 0) << text.err;
+    const auto lines = SplitLines(text.out);
+    ASSERT_EQ(lines.size(), 4u) << text.out;
+    EXPECT_EQ(lines[1], "red                4     55.000     83.815     10    0  200   10");
+    EXPECT_EQ(lines[2], "green              4     15.000      8.660     20    0   20   20");
+    EXPECT_EQ(lines[3], "blue               4     25.000     15.000     30    0   40   30");
+
+    // Through standard input, as JSON.
+    ASSERT_EQ(RunShell("$T histogram - --json < four.bmp > four.json", dir.path()), 0);
+    const Bytes bytes = ReadBytes(dir / "four.json");
+    const auto json = ParseJson(std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(json.has_value());
+    EXPECT_EQ((*json)["path"].String(), "-");
+    EXPECT_EQ((*json)["width"].Number(), 2);
+    const auto& red = (*json)["red"];
+    ASSERT_EQ(red["counts"].Items().size(), 256u);
+    EXPECT_EQ(red["counts"].Items()[10].Number(), 2);
+    EXPECT_EQ(red["counts"].Items()[200].Number(), 1);
+    EXPECT_EQ(red["pixels"].Number(), 4);
+    EXPECT_DOUBLE_EQ(red["mean"].Number(), 55.0);
+    EXPECT_NEAR(red["standard_deviation"].Number(), 83.815273071201, 1e-9);
+    EXPECT_EQ(red["median"].Number(), 10);
+    EXPECT_EQ(red["minimum"].Number(), 0);
+    EXPECT_EQ(red["maximum"].Number(), 200);
+    EXPECT_EQ(red["mode"].Number(), 10);
+    EXPECT_EQ((*json)["blue"]["standard_deviation"].Number(), 15.0);
+    EXPECT_EQ((*json)["green"]["counts"].Items()[20].Number(), 3);
+}
+
+TEST(PngAndStreams, ChartsComeOutAsPngWhenAsked) {
+    const TempDir dir;
+    WriteBytes(dir / "one.bmp", Bmp24(1, 1, {{128, 64, 255}}));
+    const ToolResult run = RunTool({"histogram", "one.bmp", "--charts", "c", "--to", "png"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    // One bar of height 255 at the colour's column: rows 1 to 255, row 0 black.
+    const struct {
+        const char* name;
+        std::size_t column;
+        Rgb bar;
+    } charts[] = {{"c-red.png", 128, {255, 0, 0}}, {"c-green.png", 64, {0, 255, 0}}, {"c-blue.png", 255, {0, 0, 255}}};
+    for (const auto& chart : charts) {
+        SCOPED_TRACE(chart.name);
+        const auto png = DecodePngFile(dir / chart.name);
+        ASSERT_TRUE(png.has_value());
+        ASSERT_EQ(png->pixels.size(), 256u * 256u);
+        EXPECT_EQ(png->pixels[chart.column], (Rgb{}));
+        EXPECT_EQ(png->pixels[1 * 256 + chart.column], chart.bar);
+        EXPECT_EQ(png->pixels[255 * 256 + chart.column], chart.bar);
+        EXPECT_EQ(png->pixels[255 * 256 + (chart.column + 1) % 256], (Rgb{}));
+    }
+}
+
+}  // namespace
