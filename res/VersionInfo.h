@@ -1,6 +1,6 @@
 #pragma once
 // The version block (resource 1): the fixed part and the Korean string table that
-// describe the program, as the about box, the desktop entry and the installer use it.
+// describe the program, as the about box uses it (the desktop entry's version must agree).
 
 #include <array>
 #include <cstdint>
