@@ -45,7 +45,7 @@ int RunConvert(const CParsedArgs& args) {
 const CommandInfo kConvertCommand{
     "convert",
     "convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png]",
-    "read a BMP, PNG or RAW picture and write it as a 24-bit BMP or PNG file",
+    "read a BMP, PNG or RAW picture and write it as BMP or PNG",
     "Reads IN and writes it to OUT as a 24-bit BMP file or an 8-bit RGB PNG file.\n"
     "IN may be \"-\" for standard input and OUT \"-\" for standard output.\n"
     "\n"

@@ -148,7 +148,7 @@ int RunHistogram(const CParsedArgs& args) {
 const CommandInfo kHistogramCommand{
     "histogram",
     "histogram IN [--csv | --stats | --json] [--charts PREFIX [--to bmp|png]] [--from bmp|raw|png] [--size WxH]",
-    "print the red, green and blue counts of a picture or their statistics; write its charts",
+    "print the colour counts or statistics of a picture; write its charts",
     "Counts how often each value 0-255 occurs in the red, green and blue channels\n"
     "of IN (\"-\" for standard input) and prints the 256 counts of each, one value\n"
     "a line.\n"

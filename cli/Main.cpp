@@ -28,8 +28,9 @@ const CommandInfo* FindCommand(std::string_view name) {
 
 int PrintOverview() {
     std::printf("Usage: talo-image COMMAND [ARGUMENTS]\n\n"
-                "TALO's image core from the command line: reads BMP (4, 8, 24 bits per pixel)\n"
-                "and headerless 8-bit grey RAW files, writes 24-bit BMP files.\n\n"
+                "TALO's image core from the command line: reads BMP (4, 8, 24 bits per pixel),\n"
+                "PNG and headerless 8-bit grey RAW files, writes 24-bit BMP and PNG files.\n"
+                "\"-\" names standard input or output.\n\n"
                 "Commands:\n");
     for (const CommandInfo* command : kCommands) {
         std::printf("  %-10s %.*s\n", std::string(command->name).c_str(), static_cast<int>(command->summary.size()),
