@@ -2,7 +2,7 @@
 // A command's string is its status-bar prompt, then after a newline its tooltip.
 #include <algorithm>
 
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 namespace talo::res {
 namespace {

@@ -17,8 +17,9 @@
 
 #include "app/MainFrm.h"
 #include "framework/LockKeys.h"
-#include "framework/Trace.h"
+#include "framework/core/Trace.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 

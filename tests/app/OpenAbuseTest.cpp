@@ -15,7 +15,7 @@
 
 #include "image/BmpHeaderCheck.h"
 #include "image/ImageLimits.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 #include "tests/app/AppHarness.h"
 #include "tests/image/BmpFixtures.h"
 

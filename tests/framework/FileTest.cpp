@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 #include "tests/image/BmpFixtures.h"

@@ -4,6 +4,7 @@
 
 #include "app/MainFrm.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 
 namespace {
