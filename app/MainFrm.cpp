@@ -24,8 +24,12 @@ constexpr unsigned kIndicators[] = {
     ID_INDICATOR_SCRL,
 };
 
-constexpr unsigned long kToolBarStyle = 0x50402834;  // child, visible, gripper, top, border, fly-by, tips, sizable
-constexpr unsigned long kStatusBarStyle = 0x50008200;  // child, visible, bottom, border
+constexpr unsigned long kToolBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+constexpr unsigned long kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
+// The bars keep these exact style words; the names must add up to them.
+static_assert(kToolBarStyle == 0x50402834);
+static_assert(kStatusBarStyle == 0x50008200);
 
 }  // namespace
 
