@@ -37,7 +37,8 @@ std::size_t BmpRowBytes(std::int32_t width, int bitCount) {
 }
 
 Bytes BuildBmp(const Bmp& bmp) {
-    const std::uint32_t paletteStart = kFileHeaderBytes + bmp.headerSize;
+    const std::uint32_t masksBehind = bmp.headerSize == kInfoHeaderBytes ? 4 * std::uint32_t(bmp.masks.size()) : 0;
+    const std::uint32_t paletteStart = kFileHeaderBytes + bmp.headerSize + masksBehind;
     const std::uint32_t offBits = bmp.offBits.value_or(paletteStart + 4 * std::uint32_t(bmp.palette.size()));
     Bytes out;
     PutU16(out, bmp.signature);
@@ -56,6 +57,7 @@ Bytes BuildBmp(const Bmp& bmp) {
     PutU32(out, kPixelsPerMetre);
     PutU32(out, bmp.clrUsed);
     PutU32(out, 0);
+    for (const std::uint32_t mask : bmp.masks) PutU32(out, mask);
     if (out.size() < paletteStart) out.resize(paletteStart, 0);  // a short biSize still gets 40 bytes
     for (const auto& entry : bmp.palette) {
         out.insert(out.end(), entry.begin(), entry.end());

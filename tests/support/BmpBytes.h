@@ -26,12 +26,15 @@ struct Bmp {
     std::uint32_t headerSize = 40;  // bytes behind the first 40 are written as zeros
     std::uint32_t compression = 0;
     std::uint32_t clrUsed = 0;
+    // Bit masks (red, green, blue[, alpha]): from byte 40 of a longer info header, right
+    // behind a 40-byte one (where they push the palette back).
+    std::vector<std::uint32_t> masks;
     std::vector<std::array<std::uint8_t, 3>> palette;  // blue, green, red
     std::optional<std::uint32_t> offBits;              // default: right behind the palette
     Bytes pixels;                                      // the pixel data exactly as stored
 };
 
-// The whole file: headers, palette, a gap of 0xEE bytes up to offBits, pixel data.
+// The whole file: headers, masks, palette, a gap of 0xEE bytes up to offBits, pixel data.
 Bytes BuildBmp(const Bmp& bmp);
 
 // The bytes of one stored row of the given depth: whole 32-bit words.
