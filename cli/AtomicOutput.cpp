@@ -12,7 +12,7 @@
 #include "cli/ImageEncoding.h"
 #include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
-#include "framework/File.h"
+#include "framework/core/File.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "cli/PngCodec.h"
-#include "framework/File.h"
+#include "framework/core/File.h"
 
 namespace {
 

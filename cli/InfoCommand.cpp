@@ -14,7 +14,7 @@
 #include "cli/Json.h"
 #include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 

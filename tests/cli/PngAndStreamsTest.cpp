@@ -13,17 +13,22 @@
 #include <vector>
 
 #include "image/RgbImage.h"
-#include "tests/cli/BmpBytes.h"
 #include "tests/cli/JsonValue.h"
-#include "tests/cli/TempDir.h"
 #include "tests/cli/ToolRun.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 
-// Found by argument lookup, so at namespace scope; internal to this file.
+namespace talo_test {
+// Found by argument lookup, so in Rgb's namespace; internal to this file.
 static bool operator==(const Rgb& a, const Rgb& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
+}  // namespace talo_test
 
 namespace {
+
+using namespace talo_test;
 
 struct ContextDeleter {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
@@ -118,10 +123,10 @@ std::vector<Rgb> PalettePicture() {
 }
 
 TEST(PngAndStreams, APipeOfConversionsKeepsEveryPixel) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "in.bmp", Bmp8(3, 2, kPalette, kIndices));
     // BMP to standard output, then PNG through a pipe, then PNG from standard input.
-    ASSERT_EQ(RunShell("$T convert in.bmp - | $T convert - - --to png | $T convert - out.png --from png", dir.path()), 0);
+    ASSERT_EQ(RunShell("$T convert in.bmp - | $T convert - - --to png | $T convert - out.png --from png", dir.Path()), 0);
     const auto png = DecodePngFile(dir / "out.png");
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->width, 3u);
@@ -129,12 +134,12 @@ TEST(PngAndStreams, APipeOfConversionsKeepsEveryPixel) {
     EXPECT_EQ(png->colourType, SPNG_COLOR_TYPE_TRUECOLOR);
     EXPECT_EQ(png->pixels, PalettePicture());
     // And back to a BMP file, byte for byte the one a direct conversion writes.
-    ASSERT_EQ(RunShell("cat out.png | $T convert - back.bmp && $T convert in.bmp direct.bmp", dir.path()), 0);
+    ASSERT_EQ(RunShell("cat out.png | $T convert - back.bmp && $T convert in.bmp direct.bmp", dir.Path()), 0);
     EXPECT_EQ(ReadBytes(dir / "back.bmp"), ReadBytes(dir / "direct.bmp"));
 }
 
 TEST(PngAndStreams, EveryKindOfPngIsReadAsItsRgbPicture) {
-    const TempDir dir;
+    const ScratchDir dir;
     struct Case {
         const char* name;
         Bytes png;
@@ -157,14 +162,14 @@ TEST(PngAndStreams, EveryKindOfPngIsReadAsItsRgbPicture) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.png.empty());
         WriteBytes(dir / c.name, c.png);
-        const ToolResult run = RunTool({"convert", c.name, "out.bmp"}, dir.path());
+        const ToolResult run = RunTool({"convert", c.name, "out.bmp"}, dir.Path());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(BmpPixels(dir / "out.bmp"), c.expected);
     }
 }
 
 TEST(PngAndStreams, BrokenPngAndEmptyInputAreRefusedAndWriteNothing) {
-    const TempDir dir;
+    const ScratchDir dir;
     Bytes cut = EncodePng(2, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, {1, 2});
     cut.resize(cut.size() - 20);  // into the image data
     WriteBytes(dir / "cut.png", cut);
@@ -181,13 +186,13 @@ TEST(PngAndStreams, BrokenPngAndEmptyInputAreRefusedAndWriteNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RunShell(c.line + " 2>/dev/null", dir.path()), 1);
+        EXPECT_EQ(RunShell(c.line + " 2>/dev/null", dir.Path()), 1);
         EXPECT_EQ(dir.Names(), before);
     }
 }
 
 TEST(PngAndStreams, InfoJsonDescribesEachFileAsOneObjectALine) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "photo.bmp", Bmp24(3, 2, std::vector<Rgb>(6)));
     WriteBytes(dir / "deep.png", EncodePng(2, 1, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 16, Bytes(16, 0)));
     Bytes rle8 = BmpHeaders(2, 2, 8, 1, 54 + 1024);
@@ -198,7 +203,7 @@ TEST(PngAndStreams, InfoJsonDescribesEachFileAsOneObjectALine) {
     const std::string oddName = "odd \"name\"\t\xFF.bmp";
     WriteBytes(dir / oddName, Bmp24(1, 1, {{}}));
     const ToolResult run = RunTool({"info", "--json", "photo.bmp", "deep.png", "rle8.bmp", "scan.raw", oddName},
-                                   dir.path());
+                                   dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 5u) << run.out;
@@ -241,12 +246,12 @@ TEST(PngAndStreams, InfoJsonDescribesEachFileAsOneObjectALine) {
 }
 
 TEST(PngAndStreams, HistogramStatisticsAsTextAndAsJsonWithTheCounts) {
-    const TempDir dir;
+    const ScratchDir dir;
     // (10,20,30) (10,20,40) / (200,20,30) (0,0,0), worked by hand:
     // red 0,10,10,200: mean 55, deviation sqrt(7025); green 0,20,20,20: mean 15,
     // deviation sqrt(75); blue 0,30,30,40: mean 25, deviation 15.
     WriteBytes(dir / "four.bmp", Bmp24(2, 2, {{10, 20, 30}, {10, 20, 40}, {200, 20, 30}, {0, 0, 0}}));
-    const ToolResult text = RunTool({"histogram", "four.bmp", "--stats"}, dir.path());
+    const ToolResult text = RunTool({"histogram", "four.bmp", "--stats"}, dir.Path());
     ASSERT_EQ(text.status, 0) << text.err;
     const auto lines = SplitLines(text.out);
     ASSERT_EQ(lines.size(), 4u) << text.out;
@@ -255,7 +260,7 @@ TEST(PngAndStreams, HistogramStatisticsAsTextAndAsJsonWithTheCounts) {
     EXPECT_EQ(lines[3], "blue               4     25.000     15.000     30    0   40   30");
 
     // Through standard input, as JSON.
-    ASSERT_EQ(RunShell("$T histogram - --json < four.bmp > four.json", dir.path()), 0);
+    ASSERT_EQ(RunShell("$T histogram - --json < four.bmp > four.json", dir.Path()), 0);
     const Bytes bytes = ReadBytes(dir / "four.json");
     const auto json = ParseJson(std::string(bytes.begin(), bytes.end()));
     ASSERT_TRUE(json.has_value());
@@ -277,9 +282,9 @@ TEST(PngAndStreams, HistogramStatisticsAsTextAndAsJsonWithTheCounts) {
 }
 
 TEST(PngAndStreams, ChartsComeOutAsPngWhenAsked) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "one.bmp", Bmp24(1, 1, {{128, 64, 255}}));
-    const ToolResult run = RunTool({"histogram", "one.bmp", "--charts", "c", "--to", "png"}, dir.path());
+    const ToolResult run = RunTool({"histogram", "one.bmp", "--charts", "c", "--to", "png"}, dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     // One bar of height 255 at the colour's column: rows 1 to 255, row 0 black.
     const struct {
