@@ -52,8 +52,7 @@ Context OpenDecoder(std::span<const std::uint8_t> bytes, spng_ihdr& header, std:
     }
     if (!talo::Buffer24Bytes(static_cast<std::int32_t>(header.width), static_cast<std::int32_t>(header.height),
                              talo::kMaxReaderImageBytes)) {
-        cause = "a picture of " + std::to_string(header.width) + "x" + std::to_string(header.height) +
-                " is too large";
+        cause = "a picture of " + std::to_string(header.width) + "x" + std::to_string(header.height) + " is too large";
         return nullptr;
     }
     return context;
@@ -62,7 +61,8 @@ Context OpenDecoder(std::span<const std::uint8_t> bytes, spng_ihdr& header, std:
 }  // namespace
 
 bool HasPngSignature(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= sizeof kPngSignature && std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin());
+    return bytes.size() >= sizeof kPngSignature &&
+           std::equal(std::begin(kPngSignature), std::end(kPngSignature), bytes.begin());
 }
 
 PngHeaderInfo InspectPng(std::span<const std::uint8_t> bytes) {
@@ -142,7 +142,8 @@ bool EncodePng(const CRgbImage& image, std::vector<std::uint8_t>& png, std::stri
     header.bit_depth = 8;
     header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
     int error = spng_set_ihdr(context.get(), &header);
-    if (error == 0) error = spng_encode_image(context.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    if (error == 0)
+        error = spng_encode_image(context.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
     if (error != 0) {
         if (error == SPNG_EMEM) throw std::bad_alloc();
         cause = std::string("the PNG encoder failed: ") + spng_strerror(error);

@@ -58,9 +58,7 @@ TEST(HistogramStatistics, MatchesHandWorkedChannels) {
     }
 }
 
-TEST(HistogramStatistics, AnEmptyChannelHasNone) {
-    EXPECT_FALSE(ComputeChannelStatistics(Table{}).has_value());
-}
+TEST(HistogramStatistics, AnEmptyChannelHasNone) { EXPECT_FALSE(ComputeChannelStatistics(Table{}).has_value()); }
 
 TEST(HistogramCsv, HasAHeaderAndOneRowPerValue) {
     ChannelCounts counts;

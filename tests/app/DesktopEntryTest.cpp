@@ -32,9 +32,9 @@ std::string DottedProductVersion() {
 TEST(DesktopEntry, OpensBmpFilesUnderTheProgramsKoreanName) {
     const std::string entry = ReadDesktopEntry();
     ASSERT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << TALO_DESKTOP_ENTRY;
-    for (const std::string line : {"Type=Application", "Name=TALO", "GenericName=영상 색상 분석기",
-                                   "Exec=talo %f", "MimeType=image/bmp;", "Icon=talo", "Terminal=false",
-                                   "Categories=Graphics;Viewer;"}) {
+    for (const std::string line :
+         {"Type=Application", "Name=TALO", "GenericName=영상 색상 분석기", "Exec=talo %f", "MimeType=image/bmp;",
+          "Icon=talo", "Terminal=false", "Categories=Graphics;Viewer;"}) {
         SCOPED_TRACE(line);
         EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos);
     }

@@ -18,8 +18,8 @@ public:
 
 private:
     void SkipSpace() {
-        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n' ||
-                                         m_text[m_pos] == '\r')) {
+        while (m_pos < m_text.size() &&
+               (m_text[m_pos] == ' ' || m_text[m_pos] == '\t' || m_text[m_pos] == '\n' || m_text[m_pos] == '\r')) {
             ++m_pos;
         }
     }
@@ -135,7 +135,9 @@ private:
             if (m_pos >= m_text.size()) return std::nullopt;
             const char escape = m_text[m_pos++];
             switch (escape) {
-                case '"': case '\\': case '/': out += escape; break;
+                case '"':
+                case '\\':
+                case '/': out += escape; break;
                 case 'b': out += '\b'; break;
                 case 'f': out += '\f'; break;
                 case 'n': out += '\n'; break;
@@ -160,8 +162,11 @@ private:
     static bool ValidUtf8(const std::string& text) {
         for (std::size_t i = 0; i < text.size();) {
             const unsigned char lead = static_cast<unsigned char>(text[i]);
-            const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                                        : (lead & 0xF8) == 0xF0 ? 4 : 0;
+            const std::size_t length = lead < 0x80             ? 1
+                                       : (lead & 0xE0) == 0xC0 ? 2
+                                       : (lead & 0xF0) == 0xE0 ? 3
+                                       : (lead & 0xF8) == 0xF0 ? 4
+                                                               : 0;
             if (length == 0 || i + length > text.size()) return false;
             for (std::size_t k = 1; k < length; ++k) {
                 if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;

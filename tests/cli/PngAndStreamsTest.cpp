@@ -21,9 +21,7 @@
 
 namespace talo_test {
 // Found by argument lookup, so in Rgb's namespace; internal to this file.
-static bool operator==(const Rgb& a, const Rgb& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
+static bool operator==(const Rgb& a, const Rgb& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 }  // namespace talo_test
 
 namespace {
@@ -126,7 +124,8 @@ TEST(PngAndStreams, APipeOfConversionsKeepsEveryPixel) {
     const ScratchDir dir;
     WriteBytes(dir / "in.bmp", Bmp8(3, 2, kPalette, kIndices));
     // BMP to standard output, then PNG through a pipe, then PNG from standard input.
-    ASSERT_EQ(RunShell("$T convert in.bmp - | $T convert - - --to png | $T convert - out.png --from png", dir.Path()), 0);
+    ASSERT_EQ(RunShell("$T convert in.bmp - | $T convert - - --to png | $T convert - out.png --from png", dir.Path()),
+              0);
     const auto png = DecodePngFile(dir / "out.png");
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->width, 3u);
@@ -147,13 +146,15 @@ TEST(PngAndStreams, EveryKindOfPngIsReadAsItsRgbPicture) {
     };
     const Case cases[] = {
         {"grey.png", EncodePng(2, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, {0, 200}), {{0, 0, 0}, {200, 200, 200}}},
-        {"rgba.png", EncodePng(2, 1, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, {1, 2, 3, 0, 250, 251, 252, 128}),
+        {"rgba.png",
+         EncodePng(2, 1, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, 8, {1, 2, 3, 0, 250, 251, 252, 128}),
          {{1, 2, 3}, {250, 251, 252}}},
         // 16-bit samples keep their high byte.
         {"deep.png",
          EncodePng(2, 1, SPNG_COLOR_TYPE_TRUECOLOR, 16, Samples16({0x12FF, 0x3400, 0x5680, 0xFFFF, 0x0001, 0x807F})),
          {{0x12, 0x34, 0x56}, {0xFF, 0x00, 0x80}}},
-        {"palette.png", EncodePng(2, 1, SPNG_COLOR_TYPE_INDEXED, 8, {1, 0}, {{9, 8, 7}, {60, 70, 80}}),
+        {"palette.png",
+         EncodePng(2, 1, SPNG_COLOR_TYPE_INDEXED, 8, {1, 0}, {{9, 8, 7}, {60, 70, 80}}),
          {{60, 70, 80}, {9, 8, 7}}},
         // Named otherwise, a PNG is known by its signature.
         {"picture.dat", EncodePng(2, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, {5, 6}), {{5, 5, 5}, {6, 6, 6}}},
@@ -202,8 +203,8 @@ TEST(PngAndStreams, InfoJsonDescribesEachFileAsOneObjectALine) {
     // A name with a quote, a tab and a byte that is not UTF-8 must still give valid JSON.
     const std::string oddName = "odd \"name\"\t\xFF.bmp";
     WriteBytes(dir / oddName, Bmp24(1, 1, {{}}));
-    const ToolResult run = RunTool({"info", "--json", "photo.bmp", "deep.png", "rle8.bmp", "scan.raw", oddName},
-                                   dir.Path());
+    const ToolResult run =
+        RunTool({"info", "--json", "photo.bmp", "deep.png", "rle8.bmp", "scan.raw", oddName}, dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 5u) << run.out;
@@ -228,7 +229,8 @@ TEST(PngAndStreams, InfoJsonDescribesEachFileAsOneObjectALine) {
         const Expected& e = expected[i];
         EXPECT_EQ((*object)["path"].String(), e.path);
         EXPECT_EQ((*object)["type"].String(), e.type);
-        for (const auto& [name, want] : {std::pair{"width", e.width}, {"height", e.height}, {"bit_count", e.bitCount}}) {
+        for (const auto& [name, want] :
+             {std::pair{"width", e.width}, {"height", e.height}, {"bit_count", e.bitCount}}) {
             if (want < 0) {
                 EXPECT_TRUE((*object)[name].IsNull()) << name;
             } else {
