@@ -24,7 +24,8 @@ constexpr OptionSpec kStatsOption{"--stats", false};
 constexpr OptionSpec kJsonOption{"--json", false};
 constexpr OptionSpec kChartsOption{"--charts", true};
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kCsvOption, kStatsOption, kJsonOption, kChartsOption, kToOption, kFromOption, kSizeOption};
+constexpr std::array kOptions{kCsvOption, kStatsOption, kJsonOption, kChartsOption,
+                              kToOption,  kFromOption,  kSizeOption};
 
 using Table = std::array<std::int32_t, 256>;
 
@@ -54,8 +55,9 @@ std::string ChannelJson(const Table& counts) {
     text += "], ";
     const auto stats = ComputeChannelStatistics(counts);
     if (!stats) {
-        return text + "\"pixels\": 0, \"mean\": null, \"standard_deviation\": null, \"median\": null, "
-                      "\"minimum\": null, \"maximum\": null, \"mode\": null}";
+        return text +
+               "\"pixels\": 0, \"mean\": null, \"standard_deviation\": null, \"median\": null, "
+               "\"minimum\": null, \"maximum\": null, \"mode\": null}";
     }
     return text + "\"pixels\": " + std::to_string(stats->pixelCount) + ", \"mean\": " + JsonNumber(stats->mean) +
            ", \"standard_deviation\": " + JsonNumber(stats->standardDeviation) +

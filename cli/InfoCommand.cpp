@@ -41,7 +41,8 @@ std::optional<FileFacts> ReadStandardInputFacts(std::string& cause) {
     facts.startsWithBm = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
     facts.length = bytes.size();
     facts.header = InspectBmpBytes(bytes);
-    facts.head.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kPngHeadBytes)));
+    facts.head.assign(bytes.begin(),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kPngHeadBytes)));
     return facts;
 }
 
@@ -95,7 +96,7 @@ struct Description {
     FileKind type = FileKind::Unknown;
     std::optional<std::int64_t> width, height;
     std::optional<int> bitCount;
-    std::string compression;  // "none", "rle8", ...; empty when unknown
+    std::string compression;          // "none", "rle8", ...; empty when unknown
     const char* verdict = "refused";  // "accepted", "refused" or "needs size"
     std::string reason;
     std::string line;  // the prose after "PATH: "
