@@ -1,6 +1,10 @@
 // Start-up and the framework's document paths as the program uses them: the command
 // line, the recent-file list, new, saving, and the about box.
 #include <QAction>
+#include <QCursor>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -125,8 +129,9 @@ TEST_F(TaloAppTest, AFileNamedOnTheCommandLineOpensAsTheDocumentAndShowsItsPictu
         EXPECT_EQ(At(shown, 3, 1), Background());
         EXPECT_TRUE(View()->GetDocument()->IsKindOf(TALO_RUNTIME_CLASS(CTALODoc)));
         if (c.file != nullptr) {
+            ASSERT_TRUE(Restart());  // the very bytes, also across a restart
             ASSERT_GE(m_app->GetRecentFileList()->GetCount(), 1);
-            EXPECT_EQ((*m_app->GetRecentFileList())[0], params[0]);  // the very bytes
+            EXPECT_EQ((*m_app->GetRecentFileList())[0], params[0]);
         }
         m_app.reset();
     }
@@ -323,4 +328,55 @@ TEST_F(TaloAppTest, AboutBoxShowsItsTemplateAndClosesByOkEscapeOrCloseBox) {
         EXPECT_EQ(shown, 2);
     }
     EXPECT_EQ(Caption(), "제목 없음 - TALO");
+}
+
+TEST_F(TaloAppTest, StartsWithTheToolbarWhenTheTemporaryFolderIsMissing) {
+    const QByteArray before = qgetenv("TMPDIR");
+    const bool hadBefore = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath("no-such-folder")));
+    const bool started = Start();
+    if (hadBefore) {
+        qputenv("TMPDIR", before);
+    } else {
+        qunsetenv("TMPDIR");
+    }
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("no-such-folder")));
+    const CToolBar& bar = Frame()->GetToolBar();
+    int images = 0;
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        if (bar.GetItemID(i) != 0 && !bar.GetItemAction(i)->icon().isNull()) ++images;
+    }
+    EXPECT_EQ(images, 8);  // the strip decoded: every button has its image
+}
+
+TEST_F(TaloAppTest, HighlightedRecentFileEntriesShowTheirPrompt) {
+    ASSERT_TRUE(Start());
+    for (const char* name : {"one.bmp", "two.bmp"}) {
+        ASSERT_NE(m_app->OpenDocumentFile(WriteFile(name, Bmp24(2, 2, Teal)).c_str()), nullptr);
+    }
+    QMainWindow* window = Frame()->GetMainWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QAction* filePopup = window->menuBar()->actions()[0];
+    QMenu* menu = filePopup->menu();
+    for (const unsigned id : {ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 1}) {
+        SCOPED_TRACE(id);
+        // A menu reacts to the pointer only once it has moved away from where it was at popup.
+        QCursor::setPos(window->mapToGlobal(QPoint(600, 600)));
+        window->menuBar()->setActiveAction(filePopup);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->isVisible() && a->data().toUInt() == id && a != Frame()->FindMenuAction(ID_FILE_MRU_FILE1)) entry = a;
+        }
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseMove(menu, menu->actionGeometry(entry).center());
+        EXPECT_EQ(menu->activeAction(), entry);
+        EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), "이 문서를 엽니다");
+        menu->hide();
+    }
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), "준비");
 }
