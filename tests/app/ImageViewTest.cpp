@@ -1,10 +1,13 @@
 // The image view as the user meets it: what it paints, the open command with its
 // dialog, message and caption, the histogram command, and failures out of commands.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -316,4 +319,37 @@ TEST_F(TaloAppTest, OpenRepaintsAtOnceWhileTheHistogramWaitsForTheNextPaint) {
     Command(ID_HISTOGRAM);
     QApplication::processEvents();
     EXPECT_EQ(paints.count, 0);
+}
+
+TEST_F(TaloAppTest, HomeAndEndScrollToTheStartAndTheEndOfTheExtent) {
+    ASSERT_TRUE(Start());
+    Frame()->GetWidget()->resize(500, 400);
+    QWidget* view = View()->GetWidget();
+    QApplication::processEvents();
+    const auto* area = static_cast<QAbstractScrollArea*>(view);
+    const CPoint end{area->horizontalScrollBar()->maximum(), area->verticalScrollBar()->maximum()};
+    ASSERT_GT(end.x, 0);
+    ASSERT_GT(end.y, 0);
+    // The last scroll position holds the bottom-right corner of the extent in view.
+    EXPECT_EQ(end.x + area->viewport()->width(), 1024);
+    EXPECT_EQ(end.y + area->viewport()->height(), 1024);
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        CPoint position;
+    };
+    const Case cases[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, end},
+        {"Home", Qt::Key_Home, Qt::NoModifier, {0, 0}},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, end},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, {0, 0}},
+    };
+    View()->ScrollToPosition({100, 100});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_EQ(View()->GetScrollPosition(), c.position);
+    }
 }

@@ -316,14 +316,23 @@ TEST_F(MainFrame, StatusBarPanesShowLocksThatAreOn) {
 
 TEST_F(MainFrame, WithoutAKeyboardStateTheLockKeysPressesAreFollowed) {
     // Offscreen has no keyboard indicators: each press of a lock key toggles its pane.
+    struct Case {
+        Qt::Key key;
+        int pane;
+        const char* text;
+    };
+    const Case cases[] = {{Qt::Key_CapsLock, 1, "CAP"}, {Qt::Key_NumLock, 2, "NUM"}, {Qt::Key_ScrollLock, 3, "SCRL"}};
     const CStatusBar& bar = m_frame->GetStatusBar();
-    const std::string before = bar.GetPaneText(1);
-    QTest::keyClick(Window(), Qt::Key_CapsLock);
-    m_frame->OnIdleUpdateCmdUI();
-    EXPECT_NE(bar.GetPaneText(1), before);
-    QTest::keyClick(Window(), Qt::Key_CapsLock);
-    m_frame->OnIdleUpdateCmdUI();
-    EXPECT_EQ(bar.GetPaneText(1), before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string before = bar.GetPaneText(c.pane);
+        QTest::keyClick(Window(), c.key);
+        m_frame->OnIdleUpdateCmdUI();
+        EXPECT_EQ(bar.GetPaneText(c.pane), before.empty() ? c.text : "");
+        QTest::keyClick(Window(), c.key);
+        m_frame->OnIdleUpdateCmdUI();
+        EXPECT_EQ(bar.GetPaneText(c.pane), before);
+    }
 }
 
 TEST(MainFrameCreation, AFailingBarAbandonsTheFrameWithItsTraceLine) {
