@@ -23,7 +23,8 @@ namespace {
 
 constexpr int kViewExtent = 1024;
 constexpr int kChartSide = 256;
-constexpr const char* kBmpFilter = "Bmp Files(*.bmp)|*.bmp|All Files(*.*)|*.*||";
+constexpr const char* kOpenFilter = "Bmp Files(*.bmp)|*.bmp|All Files(*.*)|*.*||";
+constexpr const char* kSaveFilter = "Bmp Files(*.bmp)|*.bmp||";  // what SaveBmp writes
 constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
 constexpr const char* kCannotSave = "영상을 저장할 수 없습니다.";
 
@@ -113,7 +114,7 @@ void CTALOView::OnBeginPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {
 void CTALOView::OnEndPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {}
 
 void CTALOView::OnFileOpen() {
-    CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kBmpFilter);
+    CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kOpenFilter);
     if (dialog.DoModal() == IDCANCEL) return;
     const std::string lowered = LoadPicture(dialog.GetPathName());
     if (CWnd* main = AfxGetMainWnd()) main->SetWindowText(lowered);
@@ -142,7 +143,7 @@ void CTALOView::OnFileSave() {
     // The dialog always asks: a file is written only when the user names it there.
     const CTALODoc* document = GetDocument();
     const std::string suggestion = document != nullptr ? document->GetPathName() : std::string();
-    CFileDialog dialog(false, "bmp", suggestion.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kBmpFilter);
+    CFileDialog dialog(false, "bmp", suggestion.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter);
     if (dialog.DoModal() == IDCANCEL) return;
     const std::string target = dialog.GetPathName();
     const bool saved = [&] {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,8 +204,22 @@ TEST_F(MainFrame, EditCommandsAreDisabledEverywhere) {
     EXPECT_TRUE(Button(ID_FILE_NEW)->isEnabled());
 }
 
+// The leftmost column of the status bar's message area that holds text (dark pixels).
+int FirstTextColumn(QStatusBar& bar) {
+    const QImage image = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x < image.width() / 2; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 96) return x;
+        }
+    }
+    return -1;
+}
+
 TEST_F(MainFrame, ButtonsShowTooltipAndPromptWhileThePointerRests) {
     EXPECT_EQ(MessagePane(), "준비");
+    QStatusBar& statusBar = *m_frame->GetStatusBar().GetStatusBarWidget();
+    const int idleText = FirstTextColumn(statusBar);
+    ASSERT_GE(idleText, 0);
     QAction* save = Button(ID_FILE_SAVE);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->toolTip().toStdString(), "저장");
@@ -215,6 +230,8 @@ TEST_F(MainFrame, ButtonsShowTooltipAndPromptWhileThePointerRests) {
     QEnterEvent enter(centre, button->mapTo(Window(), centre), button->mapToGlobal(centre));
     QApplication::sendEvent(button, &enter);
     EXPECT_EQ(MessagePane(), "현재 열린 문서를 저장합니다");
+    // Prompt and idle text start at one x; their first letters' own side bearings may differ by a pixel.
+    EXPECT_LE(std::abs(FirstTextColumn(statusBar) - idleText), 1);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
