@@ -1,6 +1,7 @@
 #pragma once
 // The frame of the program's message and about boxes: a caption with a close box,
-// no minimise or maximise buttons, as window managers show a dialog when told so.
+// no minimise or maximise buttons where the window manager follows the hints, and
+// never left minimised where it does not.
 
 class QWidget;
 
