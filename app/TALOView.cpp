@@ -12,9 +12,10 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Print.h"
-#include "framework/Trace.h"
 #include "framework/WaitCursor.h"
+#include "framework/core/Trace.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 
 TALO_IMPLEMENT_DYNCREATE(CTALOView, CScrollView)

@@ -20,8 +20,8 @@
 #include "framework/View.h"
 #include "framework/IconResource.h"
 #include "framework/WinApp.h"
-#include "res/Resource.h"
-#include "res/ResourceTables.h"
+#include "framework/core/StandardIds.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 

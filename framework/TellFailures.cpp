@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "framework/MessageBox.h"
 
 bool AfxTellFailures(const std::function<void()>& work) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpRecords.h"
 #include "image/FileReplacement.h"
