@@ -17,6 +17,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev libstb-dev libopencv-dev python3"
   [fuzz]="clang libclang-rt-dev python3"
   [desktop]="xvfb xauth xdotool imagemagick"
+  [runtime]="qt6-translations-l10n"
 )
 
 wanted=()
