@@ -11,7 +11,7 @@ CMAKE_ARGS ?=
 all: build
 
 deps:
-	@bash scripts/setup-deps.sh build runtime
+	@bash scripts/setup-deps.sh build run
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
@@ -21,7 +21,6 @@ build: configure
 
 # Builds only the program it starts; blocks until its window is closed.
 run: configure
-	@bash scripts/setup-deps.sh run
 	@cmake --build $(BUILD) -j $(JOBS) --target talo
 	@bash scripts/run.sh $(BUILD)
 
@@ -35,7 +34,7 @@ bench:
 	@bash scripts/bench.sh $(BUILD)
 
 asan-test:
-	@bash scripts/setup-deps.sh build runtime
+	@bash scripts/setup-deps.sh build run
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTALO_SANITIZE=address,undefined -DTALO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \

@@ -9,7 +9,8 @@ declare -A groups=(
   # Compiler and CMake; GoogleTest; Qt Widgets, PrintSupport and Test; Xkb for the lock
   # keys; libspng for talo-image's PNG.
   [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev"
-  # What the window looks for only when it runs: the Korean font and Qt's own translations.
+  # What the window looks for only when it runs, and so its tests: the Korean font and
+  # Qt's own translations.
   [run]="fonts-nanum qt6-translations-l10n"
   # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the
   # binaries; desktop-file-validate checks the entry.
@@ -17,7 +18,6 @@ declare -A groups=(
   [bench]="libbenchmark-dev libstb-dev libopencv-dev python3"
   [fuzz]="clang libclang-rt-dev python3"
   [desktop]="xvfb xauth xdotool imagemagick"
-  [runtime]="qt6-translations-l10n"
 )
 
 wanted=()
