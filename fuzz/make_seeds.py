@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the harnesses' seed corpora: small BMP and RAW files made here, plus the
-BMP files named on the command line (the tests' fixtures and the shared BMP suite).
+"""Writes the harnesses' seed corpora: small BMP, RAW and PNG files made here, plus the
+BMP and PNG files named on the command line (the tests' fixtures, the icons and the
+shared BMP suite).
 
-Usage: make_seeds.py OUT_DIR [BMP_FILE...]
-Creates OUT_DIR/loadbmp, OUT_DIR/load_dispatch and OUT_DIR/filetype.
+Usage: make_seeds.py OUT_DIR [BMP_OR_PNG_FILE...]
+Creates OUT_DIR/loadbmp, OUT_DIR/load_dispatch, OUT_DIR/filetype and OUT_DIR/png.
 """
 import hashlib
 import os
 import struct
 import sys
+import zlib
 
 
 def bmp(width, height, bits, pixels, palette=b"", header_size=40, offset=None):
@@ -73,6 +75,27 @@ def filetype_seeds():
     return {"name_%02d" % i: n.encode() for i, n in enumerate(names)}
 
 
+def png(width, height, colour_type, bit_depth, rows, extra=b""):
+    """A PNG of the given rows (each with its filter byte); extra chunks go before IDAT."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, colour_type, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + extra + chunk(b"IDAT", zlib.compress(rows)) +
+            chunk(b"IEND", b""))
+
+
+def made_pngs():
+    plte = struct.pack(">I", 6) + b"PLTE" + bytes((255, 0, 0, 0, 0, 255))
+    plte += struct.pack(">I", zlib.crc32(b"PLTE" + bytes((255, 0, 0, 0, 0, 255))))
+    return {
+        "grey_2x2": png(2, 2, 0, 8, b"\0\x00\xff\0\x80\x40"),
+        "rgb_2x1": png(2, 1, 2, 8, b"\1\x01\x02\x03\x04\x05\x06"),
+        "rgba16_1x1": png(1, 1, 6, 16, b"\0" + bytes(range(8))),
+        "palette_3x1": png(3, 1, 3, 8, b"\0\x00\x01\x00", plte),
+        "grey1_9x1": png(9, 1, 0, 1, b"\0\xaa\x80"),
+    }
+
+
 def write(folder, seeds):
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():
@@ -83,13 +106,16 @@ def write(folder, seeds):
 def main():
     out = sys.argv[1]
     bmps = made_bmps()
+    pngs = made_pngs()
     for path in sys.argv[2:]:
         with open(path, "rb") as f:
             data = f.read()
-        bmps[os.path.basename(path) + "_" + hashlib.sha1(data).hexdigest()[:8]] = data
+        kind = pngs if data.startswith(b"\x89PNG") else bmps
+        kind[os.path.basename(path) + "_" + hashlib.sha1(data).hexdigest()[:8]] = data
     write(os.path.join(out, "loadbmp"), bmps)
     write(os.path.join(out, "load_dispatch"), dispatch_seeds(bmps))
     write(os.path.join(out, "filetype"), filetype_seeds())
+    write(os.path.join(out, "png"), pngs)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-180}
 jobs=${FUZZ_JOBS:-1}
-harnesses=${FUZZ_HARNESSES:-"fuzz_loadbmp fuzz_load_dispatch fuzz_filetype"}
+harnesses=${FUZZ_HARNESSES:-"fuzz_loadbmp fuzz_load_dispatch fuzz_filetype fuzz_png"}
 shared=${TALO_SHARED_DIR:-$PWD/../shared}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALO_BUILD_FUZZ=ON \
@@ -24,13 +24,14 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 # shellcheck disable=SC2086
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-6}" --target $harnesses
 
-# Seeds: small files made on the spot, the project's own BMP files (fixtures, samples,
-# resources) and the shared BMP suite; files past the inputs' length limit are left out.
+# Seeds: small files made on the spot, the project's own BMP and PNG files (fixtures,
+# samples, resources) and the shared BMP suite; files past the inputs' length limit are
+# left out.
 max_len=65536
 seeds="$build/seeds"
 rm -rf "$seeds"
-mapfile -t bmp_files < <(find tests samples res "$shared/bmpsuite" -name '*.bmp' -size -$((max_len + 1))c \
-  2>/dev/null | sort)
+mapfile -t bmp_files < <(find tests samples res "$shared/bmpsuite" \( -name '*.bmp' -o -name '*.png' \) \
+  -size -$((max_len + 1))c 2>/dev/null | sort)
 python3 fuzz/make_seeds.py "$seeds" "${bmp_files[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=0}
