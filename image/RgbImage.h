@@ -53,7 +53,14 @@ public:
     bool LoadBmp(const char* path);
     // The same reader over the bytes of a whole BMP file held in memory.
     bool LoadBmpFromMemory(const void* data, std::size_t size);
+    // Replaces the file at path as a whole (see CFileReplacement); every failure,
+    // also of the file layer, is false, and leaves what stood at path as it was.
     bool SaveBmp(const char* path);
+    // The writer behind SaveBmp, into a file the caller has opened, from its start.
+    // Errors of the file layer pass through (CFileException); false, with nothing
+    // written, when the file's length would not fit its header. On a FIFO or device
+    // the headers go out once, already complete.
+    bool WriteBmp(CFile& file);
 
     // Type dispatch by extension (or by a type name given instead) and RAW files.
     // A width or height of -1 means no size is given.
