@@ -169,7 +169,9 @@ std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTab
 bool CRgbImage::LoadBmp(const char* path) {
     CFile file;
     if (!file.Open(path, CFile::modeRead)) return false;
-    return ReadBmp(file);
+    if (!ReadBmp(file)) return false;
+    file.Close();
+    return true;
 }
 
 bool CRgbImage::LoadBmpFromMemory(const void* data, std::size_t size) {
@@ -177,6 +179,8 @@ bool CRgbImage::LoadBmpFromMemory(const void* data, std::size_t size) {
     if (!file.OpenBytes(data, size, "(memory)")) return false;
     return ReadBmp(file);
 }
+
+bool CRgbImage::LoadBmp(CFile& file) { return ReadBmp(file); }
 
 bool CRgbImage::ReadBmp(CFile& file) {
     const BmpHeaderInfo header = ReadBmpHeaders(file);
@@ -205,7 +209,6 @@ bool CRgbImage::ReadBmp(CFile& file) {
         const std::size_t got = ReadTrueColourRows(file, rows);
         ZeroRange(got, size - got);
     }
-    file.Close();
     return true;
 }
 

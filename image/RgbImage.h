@@ -71,7 +71,11 @@ public:
     bool Load(const char* path, const char* typeName, std::int32_t width, std::int32_t height);
     bool Save(const char* path);
     bool Save(const char* path, const char* typeName);
+    // The RAW and BMP readers accept only a regular file or a block device.
     bool LoadRaw(const char* path, std::int32_t width, std::int32_t height);
+    // The same readers over a file the caller has opened and placed at its start.
+    bool LoadRaw(CFile& file, std::int32_t width, std::int32_t height);
+    bool LoadBmp(CFile& file);
     bool LoadRaw(const char* path);
     bool SaveRaw(const char* path);
 
@@ -89,7 +93,8 @@ public:
     const BITMAPINFOHEADER& GetInfoHeader() const { return m_infoHeader; }
 
 private:
-    // The reader behind both LoadBmp entries, from the start of an open file.
+    // The reader behind the LoadBmp entries, from the start of an open file, which it
+    // leaves open.
     bool ReadBmp(CFile& file);
 
     // Sets count bytes of the buffer from offset to 0. In a large buffer the whole pages
