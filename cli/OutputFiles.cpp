@@ -13,6 +13,7 @@ namespace {
 std::string CauseOf(int error) {
     // The replacement refuses a socket or block device with EINVAL; say what it means.
     if (error == EINVAL) return "not a regular file, FIFO or character device";
+    if (error == ENXIO) return "a FIFO that nobody reads";
     return std::strerror(error != 0 ? error : EIO);
 }
 

@@ -110,18 +110,7 @@ bool CFileReplacement::Begin(const char* target) {
     // behind /dev/stdout, and tells a loop apart.
     struct stat st {};
     if (::stat(target, &st) == 0) {
-        if (IsWrittenInPlace(st.st_mode)) {
-            const int fd = ::open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0) return false;
-            struct stat opened {};
-            if (::fstat(fd, &opened) != 0 || !IsWrittenInPlace(opened.st_mode)) {
-                ::close(fd);
-                errno = EINVAL;  // the name changed kind under us; nothing was written
-                return false;
-            }
-            m_inPlace = true;
-            return m_file.Attach(fd, target);
-        }
+        if (IsWrittenInPlace(st.st_mode)) return OpenInPlace(AT_FDCWD, target, 0, target);
         if (!S_ISREG(st.st_mode)) {
             errno = RefusalFor(st.st_mode);
             return false;
@@ -172,11 +161,14 @@ bool CFileReplacement::Begin(const char* target) {
 
     const bool exists = st.st_mode != 0;
     if (exists && IsWrittenInPlace(st.st_mode)) {
-        const int fd = ::openat(m_folder, m_targetName.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) return Abandon();
-        m_inPlace = true;
-        CloseFolder();
-        return m_file.Attach(fd, target);
+        const std::string name = m_targetName;
+        const int folder = m_folder;
+        m_folder = -1;
+        const bool opened = OpenInPlace(folder, name.c_str(), O_NOFOLLOW, target);
+        const int cause = errno;
+        ::close(folder);
+        errno = cause;
+        return opened;
     }
     if (exists && !S_ISREG(st.st_mode)) {
         errno = RefusalFor(st.st_mode);
@@ -228,6 +220,31 @@ bool CFileReplacement::Begin(const char* target) {
     }
     // After fchown, which clears set-user-ID bits, so that they are kept too.
     if (::fchmod(fd, st.st_mode & 07777) != 0) return Abandon();
+    return true;
+}
+
+bool CFileReplacement::OpenInPlace(int folder, const char* name, int flags, const char* target) {
+    Discard();
+    // Without blocking, so that a FIFO nobody reads fails at once (ENXIO) instead of
+    // waiting for a reader; writes block again once it is open.
+    int fd;
+    do {
+        fd = ::openat(folder, name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !IsWrittenInPlace(opened.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;  // the name changed kind under us; nothing was written
+        return false;
+    }
+    if (!m_file.Attach(fd, target)) {
+        ::close(fd);
+        errno = EBADF;
+        return false;
+    }
+    m_inPlace = true;
     return true;
 }
 

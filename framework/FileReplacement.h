@@ -10,8 +10,9 @@
 //     refused (EACCES, EPERM), as is a link loop (ELOOP);
 //   - a missing name (also the name a dangling link points to) is created the same
 //     way, with 0666 less the umask, and without the flushes;
-//   - a FIFO or a character device is written in place, opened for writing as it is
-//     (a FIFO waits for its reader, as a shell's redirection does); nothing is renamed;
+//   - a FIFO or a character device is written in place, opened for writing as it is;
+//     nothing is renamed. A FIFO that nobody has open for reading is refused (ENXIO)
+//     rather than waited for, so that no target can hang the program;
 //   - a folder is refused with EISDIR, any other kind (socket, block device) with
 //     EINVAL.
 // Failures report false with errno set. Until Commit renames it, the target is
@@ -52,6 +53,7 @@ public:
     static void RemoveStagedFiles() noexcept;
 
 private:
+    bool OpenInPlace(int folder, const char* name, int flags, const char* target);
     bool FinishWriting();
     bool Rename();
     bool FlushFolder();
