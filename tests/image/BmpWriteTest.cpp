@@ -9,6 +9,7 @@
 
 #include "image/RgbImage.h"
 #include "tests/image/BmpFixtures.h"
+#include "tests/image/Unprivileged.h"
 
 namespace {
 
@@ -173,14 +174,21 @@ TEST_F(BmpWrite, HeadersAreWrittenAsTheImageHoldsThem) {
 namespace {
 
 TEST(BmpWriteAccess, ATargetWeMayNotWriteIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     bmpfix::TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);  // so that an unprivileged user may stage here
     const bmpfix::Bytes old(100, 7);
     const std::string path = dir.Put("readonly.bmp", old);
     fs::permissions(path, fs::perms::owner_read);
-    CRgbImage image(1, 1);
-    image.Clear();
-    EXPECT_FALSE(image.SaveBmp(path.c_str()));
+    // Root may write any file: the save runs as an ordinary user that owns it.
+    if (talo_test::RunningAsRoot()) {
+        ASSERT_EQ(::chown(path.c_str(), talo_test::kNobody, talo_test::kNobody), 0);
+    }
+    const int saved = talo_test::RunUnprivileged([&] {
+        CRgbImage image(1, 1);
+        image.Clear();
+        return image.SaveBmp(path.c_str()) ? 1 : 0;
+    });
+    EXPECT_EQ(saved, 0);
     EXPECT_EQ(bmpfix::ReadFile(path), old);
 }
 
