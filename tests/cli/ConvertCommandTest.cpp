@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "image/RgbImage.h"
 #include "tests/cli/BmpBytes.h"
@@ -90,6 +91,9 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
     WriteBytes(dir / "cut_rows.bmp", cutRows);
     WriteBytes(dir / "notes.txt", Bytes{'h', 'i'});
     std::filesystem::create_directory(dir / "folder.bmp");
+    std::filesystem::create_directory(dir / "folder.raw");
+    ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.raw").c_str(), 0600), 0);
     WriteBytes(dir / "out.bmp", Bytes{'o', 'l', 'd'});
     const auto before = dir.Names();
     struct Case {
@@ -110,6 +114,11 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
          "the file holds 4 bytes, 3x2 needs 6"},
         {"RAW missing", {"convert", "gone.raw", "out.bmp", "--size", "3x2"}, "gone.raw",
          "No such file or directory"},
+        {"RAW a directory", {"convert", "folder.raw", "out.bmp", "--size", "3x2"}, "folder.raw", "Is a directory"},
+        {"a FIFO, which nobody writes", {"convert", "pipe.bmp", "out.bmp"}, "pipe.bmp",
+         "not a regular file (a FIFO, terminal or socket is not read)"},
+        {"RAW a FIFO", {"convert", "pipe.raw", "out.bmp", "--size", "3x2"}, "pipe.raw",
+         "not a regular file (a FIFO, terminal or socket is not read)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +141,8 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
     const TempDir dir;
     WriteBytes(dir / "in.bmp", Bmp24(1, 1, {{1, 2, 3}}));
     std::filesystem::create_directory(dir / "taken.bmp");
+    ASSERT_EQ(::mkfifo((dir / "unread.bmp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop.bmp", dir / "loop.bmp");
     const auto before = dir.Names();
     struct Case {
         const char* name;
@@ -141,6 +152,8 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
     const Case cases[] = {
         {"missing directory", "nowhere/out.bmp", "No such file or directory"},
         {"a directory in the way", "taken.bmp", "Is a directory"},
+        {"a FIFO that nobody reads", "unread.bmp", "a FIFO that nobody reads"},
+        {"a link to itself", "loop.bmp", "Too many levels of symbolic links"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

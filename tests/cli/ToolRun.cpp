@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr unsigned kToolSeconds = 30;
+
 std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -37,6 +39,9 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+        // The alarm outlives exec: a run that blocks (on a FIFO, say) ends by SIGALRM
+        // and fails its test instead of stalling the suite.
+        ::alarm(kToolSeconds);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
         ::execv(argv[0], argv.data());
@@ -46,6 +51,7 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::
     int wstatus = 0;
     if (child < 0 || ::waitpid(child, &wstatus, 0) != child) return result;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     if (stdoutPath.empty()) result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     return result;

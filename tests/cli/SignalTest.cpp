@@ -1,0 +1,67 @@
+// An interrupted talo-image removes the files it staged and dies by the signal.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/cli/BmpBytes.h"
+#include "tests/cli/TempDir.h"
+#include "tests/image/Unprivileged.h"
+
+namespace {
+
+bool HasHiddenName(const TempDir& dir) {
+    for (const std::string& name : dir.Names()) {
+        if (name.starts_with(".")) return true;
+    }
+    return false;
+}
+
+TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
+    struct Case {
+        const char* name;
+        int signal;
+    };
+    const Case cases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const talo_test::HangGuard guard(30);
+        const TempDir dir;
+        WriteBytes(dir / "in.bmp", Bmp24(2, 1, {{1, 2, 3}, {4, 5, 6}}));
+        // The green chart goes to a FIFO that this test opens but never reads: once the
+        // pipe is full the tool waits there, with the red chart staged beside its target.
+        const std::string fifo = (dir / "p-green.bmp").string();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(127);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(TALO_IMAGE_EXE, TALO_IMAGE_EXE, "histogram", "in.bmp", "--charts", "p", nullptr);
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        while (!HasHiddenName(dir)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+        ASSERT_EQ(::kill(child, c.signal), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(reader);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), c.signal);
+        EXPECT_EQ(dir.Names(), (std::set<std::string>{"in.bmp", "p-green.bmp"}));
+    }
+}
+
+}  // namespace
