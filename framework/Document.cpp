@@ -29,6 +29,8 @@ std::string OpenFailureCause(const std::string& path) {
     const QFileInfo info(QFile::decodeName(path.c_str()));
     if (!info.exists()) return "파일이 없습니다.";
     if (info.isDir()) return "폴더입니다.";
+    // A FIFO, device or socket: the file layer reads only what ends.
+    if (!info.isFile()) return "일반 파일이 아닙니다.";
     if (!info.isReadable()) return "파일을 읽을 권한이 없습니다.";
     return "파일을 열지 못했습니다.";
 }
