@@ -9,6 +9,7 @@
 #include "framework/Archive.h"
 #include "framework/File.h"
 #include "framework/FileDialog.h"
+#include "framework/FileReplacement.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
 #include "framework/View.h"
@@ -79,16 +80,21 @@ bool CDocument::OnOpenDocument(const char* path) {
 }
 
 bool CDocument::OnSaveDocument(const char* path) {
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+    // Replaced as a whole, like every file the program writes: a failed save leaves the
+    // old file, and a FIFO nobody reads is refused instead of freezing the window.
+    CFileReplacement replacement;
+    if (!replacement.Begin(path)) {
         AfxMessageBox("문서를 저장할 수 없습니다.\n" + std::string(path), MB_ICONSTOP);
         return false;
     }
     try {
-        CArchive archive(file, CArchive::store);
+        CArchive archive(replacement.File(), CArchive::store);
         Serialize(archive);
-        file.Close();
     } catch (const CFileException&) {
+        AfxMessageBox("문서를 저장하는 중에 오류가 생겼습니다.\n" + std::string(path), MB_ICONSTOP);
+        return false;
+    }
+    if (!replacement.Commit()) {
         AfxMessageBox("문서를 저장하는 중에 오류가 생겼습니다.\n" + std::string(path), MB_ICONSTOP);
         return false;
     }
