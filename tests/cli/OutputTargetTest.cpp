@@ -125,8 +125,9 @@ TEST(OutputTarget, AFullDiskIsReportedInTheSystemsWords) {
 std::vector<std::string> TracedCalls(const TempDir& dir, const std::vector<std::string>& args) {
     const TempDir logDir;
     const std::string log = (logDir / "calls").string();
-    std::string command = "cd '" + dir.path().string() + "' && strace -f -qq -o '" + log +
-                          "' -e trace=fsync,fdatasync,rename,renameat,renameat2 " TALO_IMAGE_EXE;
+    // LeakSanitizer cannot stop a traced process; a sanitizer build runs without it here.
+    std::string command = "cd '" + dir.path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" +
+                          log + "' -e trace=fsync,fdatasync,rename,renameat,renameat2 " TALO_IMAGE_EXE;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
