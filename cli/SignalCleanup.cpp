@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: a FIFO or pipe target whose reader went away ends the tool as it ends
+// any other, but not before the other targets' temporary files are gone.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 extern "C" void OnTerminatingSignal(int signal) {
     CFileReplacement::RemoveStagedFiles();
@@ -21,7 +23,7 @@ void RemoveStagedFilesOnSignals() {
     struct sigaction action {};
     action.sa_handler = OnTerminatingSignal;
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    // One cleanup at a time: the other two signals wait until this one has ended us.
+    // One cleanup at a time: the other signals wait until this one has ended us.
     sigemptyset(&action.sa_mask);
     for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);
     for (const int signal : kSignals) {

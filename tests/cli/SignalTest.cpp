@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "tests/cli/BmpBytes.h"
@@ -28,8 +27,14 @@ TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
     struct Case {
         const char* name;
         int signal;
+        bool readerLeaves;  // the signal comes from the FIFO's reader going away
     };
-    const Case cases[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    const Case cases[] = {
+        {"SIGINT", SIGINT, false},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGHUP", SIGHUP, false},
+        {"SIGPIPE: the reader of a FIFO target goes away", SIGPIPE, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const talo_test::HangGuard guard(30);
@@ -48,16 +53,25 @@ TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
             if (null < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(127);
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
+            // As a shell starts it, whatever the test runner ignores (nohup, say).
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
             ::execl(TALO_IMAGE_EXE, TALO_IMAGE_EXE, "histogram", "in.bmp", "--charts", "p", nullptr);
             ::_exit(127);
         }
         ASSERT_GT(child, 0);
-        while (!HasHiddenName(dir)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Bytes in the pipe: the red chart is written and staged, the green one under way.
+        pollfd ready{reader, POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 20000), 1);
+        EXPECT_TRUE(HasHiddenName(dir));
 
-        ASSERT_EQ(::kill(child, c.signal), 0);
+        if (c.readerLeaves) {
+            ::close(reader);
+        } else {
+            ASSERT_EQ(::kill(child, c.signal), 0);
+        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(reader);
+        if (!c.readerLeaves) ::close(reader);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.signal);
         EXPECT_EQ(dir.Names(), (std::set<std::string>{"in.bmp", "p-green.bmp"}));
