@@ -274,6 +274,10 @@ bool CFileReplacement::Rename() {
     return true;
 }
 
+void CFileReplacement::UndoCreation() noexcept {
+    if (!m_replacing && !m_inPlace && m_folder >= 0) ::unlinkat(m_folder, m_targetName.c_str(), 0);
+}
+
 bool CFileReplacement::FlushFolder() {
     // The rename itself is made durable only by the folder's flush; a new file needs none.
     const bool needed = m_replacing && m_folderSyncable;
@@ -301,7 +305,13 @@ bool CFileReplacement::CommitAll(std::span<CFileReplacement* const> replacements
         if (!replacements[i]->FinishWriting()) return fail(i);
     }
     for (std::size_t i = 0; i < replacements.size(); ++i) {
-        if (!replacements[i]->Rename()) return fail(i);
+        if (replacements[i]->Rename()) continue;
+        // Files this commit created are taken back; a replaced file cannot be, its old
+        // contents being gone with the rename.
+        const int cause = errno;
+        for (std::size_t j = 0; j < i; ++j) replacements[j]->UndoCreation();
+        errno = cause;
+        return fail(i);
     }
     bool flushed = true;
     int cause = 0;

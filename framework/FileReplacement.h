@@ -45,7 +45,9 @@ public:
     bool Commit();
     // Commits several replacements together: every temporary file is flushed and closed
     // before the first rename, so that a full disk or an I/O error leaves every target
-    // as it was. Stops at the first failure, whose index goes to *failed when given.
+    // as it was; should a rename fail after others, the files already created by this
+    // commit are removed again (a file already replaced stays new). Stops at the first
+    // failure, whose index goes to *failed when given.
     static bool CommitAll(std::span<CFileReplacement* const> replacements, std::size_t* failed = nullptr);
 
     // Removes every temporary file that a replacement of this process holds. Safe to
@@ -56,6 +58,7 @@ private:
     bool OpenInPlace(int folder, const char* name, int flags, const char* target);
     bool FinishWriting();
     bool Rename();
+    void UndoCreation() noexcept;
     bool FlushFolder();
     void Discard() noexcept;
     bool Abandon() noexcept;  // Discard, keeping errno, and report false

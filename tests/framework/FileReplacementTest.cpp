@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <iterator>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "framework/FileReplacement.h"
+#include "tests/image/Unprivileged.h"
 
 namespace {
 
@@ -115,6 +117,32 @@ TEST_F(FileReplacementTest, AFailureBeforeTheRenamesLeavesEveryTargetAsItWas) {
     EXPECT_EQ(Read("a.txt"), "old a");
     EXPECT_EQ(Read("b.txt"), "old b");
     EXPECT_EQ(Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(FileReplacementTest, ARenameFailingAfterAnotherTakesBackTheFileAlreadyCreated) {
+    // A folder that turns read-only between the writing and the commit refuses the
+    // rename; only an unprivileged user is held to that.
+    fs::permissions(m_dir, fs::perms::all);
+    const std::string first = PathOf("a/new.txt");
+    const std::string second = PathOf("b/new.txt");
+    const std::string lockedFolder = PathOf("b");
+    const int outcome = talo_test::RunUnprivileged([&] {
+        if (::mkdir(PathOf("a").c_str(), 0700) != 0 || ::mkdir(lockedFolder.c_str(), 0700) != 0) return 10;
+        CFileReplacement one;
+        CFileReplacement two;
+        if (!one.Begin(first.c_str()) || !two.Begin(second.c_str())) return 11;
+        one.File().Write("1", 1);
+        two.File().Write("2", 1);
+        if (::chmod(lockedFolder.c_str(), 0500) != 0) return 12;
+        CFileReplacement* const both[] = {&one, &two};
+        std::size_t failed = 99;
+        if (CFileReplacement::CommitAll(both, &failed)) return 13;
+        ::chmod(lockedFolder.c_str(), 0700);
+        return failed == 1 ? 0 : 14;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::is_empty(PathOf("a")));
 }
 
 TEST_F(FileReplacementTest, RemoveStagedFilesTakesAwayEveryTemporaryFileAndNoTarget) {
