@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
+#include <set>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -163,6 +165,27 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
         EXPECT_EQ(dir.Names(), before);
         EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.bmp"));
     }
+}
+
+TEST(ConvertCommand, AnInputShortenedWhileItIsReadIsRefused) {
+    // The size is checked on the descriptor the reader uses, before and after the read:
+    // a file cut after the first check is caught by the second, not read with holes.
+    const TempDir dir;
+    WriteBytes(dir / "in.raw", Bytes(64 * 64, 77));
+    ::setenv("LD_PRELOAD", TALO_SHRINK_ON_READ_LIB, 1);
+    ::setenv("TALO_SHRINK_PATH", (dir / "in.raw").c_str(), 1);
+    ::setenv("TALO_SHRINK_BYTES", "100", 1);
+    // A sanitizer runtime would otherwise insist on coming first.
+    const char* const sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string previousOptions = sanitizerOptions != nullptr ? sanitizerOptions : "";
+    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+    const ToolResult run = RunTool({"convert", "in.raw", "out.bmp", "--size", "64x64"}, dir.path());
+    for (const char* name : {"LD_PRELOAD", "TALO_SHRINK_PATH", "TALO_SHRINK_BYTES", "ASAN_OPTIONS"}) ::unsetenv(name);
+    if (sanitizerOptions != nullptr) ::setenv("ASAN_OPTIONS", previousOptions.c_str(), 1);
+    EXPECT_EQ(std::filesystem::file_size(dir / "in.raw"), 100u);  // the cut did happen
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "talo-image: cannot read 'in.raw': the file was shortened while it was read\n");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"in.raw"}));
 }
 
 }  // namespace
