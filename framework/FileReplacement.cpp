@@ -119,51 +119,12 @@ bool CFileReplacement::Begin(const char* target) {
         return false;
     }
 
-    // The final name: links are followed by hand, since a dangling one names the file to
-    // create and the folder that holds the target is the one the temporary file needs.
-    PathParts parts = Split(target);
-    m_folder = OpenFolder(AT_FDCWD, parts.folder, m_folderSyncable);
-    if (m_folder < 0) return false;
-    for (int hop = 0;; ++hop) {
-        if (parts.name.empty() || parts.name == "." || parts.name == "..") {
-            errno = EISDIR;
-            return Abandon();
-        }
-        if (::fstatat(m_folder, parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return Abandon();
-            st.st_mode = 0;
-            break;
-        }
-        if (!S_ISLNK(st.st_mode)) break;
-        if (hop == kMaxLinkHops) {
-            errno = ELOOP;
-            return Abandon();
-        }
-        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-        const ssize_t n = ::readlinkat(m_folder, parts.name.c_str(), link.data(), link.size());
-        if (n < 0) return Abandon();
-        if (static_cast<std::size_t>(n) >= link.size()) {
-            errno = EAGAIN;  // the link grew while it was read
-            return Abandon();
-        }
-        const PathParts next = Split(std::string(link.data(), static_cast<std::size_t>(n)));
-        if (next.folder != ".") {
-            bool syncable = false;
-            const int folder = OpenFolder(next.folder.starts_with('/') ? AT_FDCWD : m_folder, next.folder, syncable);
-            if (folder < 0) return Abandon();
-            ::close(m_folder);
-            m_folder = folder;
-            m_folderSyncable = syncable;
-        }
-        parts.name = next.name;
-    }
-    m_targetName = parts.name;
-
+    if (!FindFinalName(target, st)) return Abandon();
     const bool exists = st.st_mode != 0;
     if (exists && IsWrittenInPlace(st.st_mode)) {
         const std::string name = m_targetName;
         const int folder = m_folder;
-        m_folder = -1;
+        m_folder = -1;  // OpenInPlace starts afresh; the folder is closed here
         const bool opened = OpenInPlace(folder, name.c_str(), O_NOFOLLOW, target);
         const int cause = errno;
         ::close(folder);
@@ -177,14 +138,61 @@ bool CFileReplacement::Begin(const char* target) {
     // Writing in place would fail on a file we may not write; replacing it must fail too.
     if (exists && ::faccessat(m_folder, m_targetName.c_str(), W_OK, AT_EACCESS) != 0) return Abandon();
     m_replacing = exists;
+    if (Stage(target, st)) return true;
+    return Abandon();
+}
 
+bool CFileReplacement::FindFinalName(const char* target, struct stat& st) {
+    // Links are followed by hand, since a dangling one names the file to create and the
+    // folder that holds the final name is the one the temporary file needs.
+    PathParts parts = Split(target);
+    m_folder = OpenFolder(AT_FDCWD, parts.folder, m_folderSyncable);
+    if (m_folder < 0) return false;
+    for (int hop = 0;; ++hop) {
+        if (parts.name.empty() || parts.name == "." || parts.name == "..") {
+            errno = EISDIR;
+            return false;
+        }
+        if (::fstatat(m_folder, parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return false;
+            st.st_mode = 0;  // the name to create
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (hop == kMaxLinkHops) {
+            errno = ELOOP;
+            return false;
+        }
+        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlinkat(m_folder, parts.name.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) >= link.size()) {
+            errno = EAGAIN;  // the link grew while it was read
+            return false;
+        }
+        const PathParts next = Split(std::string(link.data(), static_cast<std::size_t>(n)));
+        if (next.folder != ".") {
+            bool syncable = false;
+            const int folder = OpenFolder(next.folder.starts_with('/') ? AT_FDCWD : m_folder, next.folder, syncable);
+            if (folder < 0) return false;
+            ::close(m_folder);
+            m_folder = folder;
+            m_folderSyncable = syncable;
+        }
+        parts.name = next.name;
+    }
+    m_targetName = parts.name;
+    return true;
+}
+
+bool CFileReplacement::Stage(const char* target, const struct stat& existing) {
     int fd = -1;
-    for (int attempt = 0; attempt < kMaxNameAttempts && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         MakeTempName(m_tempName);
         // Recorded before it exists, so that no signal can leave it behind unrecorded.
         m_slot = RecordStagedName(m_folder, m_tempName);
-        // A replacement starts private and takes the old file's bits below; a new file
-        // gets 0666 less the umask, as any newly created file does.
+        // A replacement starts private and takes the old file's bits afterwards; a new
+        // file gets 0666 less the umask, as any newly created file does.
         fd = ::openat(m_folder, m_tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       m_replacing ? 0600 : 0666);
         if (fd >= 0) break;
@@ -192,35 +200,29 @@ bool CFileReplacement::Begin(const char* target) {
         ForgetStagedName(m_slot);
         m_slot = -1;
         m_tempName[0] = '\0';
-        if (cause != EEXIST && cause != EINTR) {
-            Discard();
-            errno = cause;
-            return false;
-        }
+        errno = cause;
+        if (cause != EEXIST && cause != EINTR) return false;
     }
-    if (fd < 0) {
-        Discard();
-        errno = EEXIST;
-        return false;
-    }
-    if (!m_file.Attach(fd, target)) {
-        ::close(fd);
-        return Abandon();
-    }
-    if (!m_replacing) return true;
+    if (fd < 0) return false;  // EEXIST: every name tried was taken
+    if ((!m_replacing || KeepOwnerAndMode(fd, existing)) && m_file.Attach(fd, target)) return true;
+    const int cause = errno;
+    ::close(fd);
+    errno = cause;
+    return false;
+}
 
+bool CFileReplacement::KeepOwnerAndMode(int fd, const struct stat& existing) {
     // The replacement must not hand the file to another owner or group: where they
     // cannot be kept (a file of another user, not as root), the target is refused.
     struct stat created {};
-    if (::fstat(fd, &created) != 0) return Abandon();
-    if ((created.st_uid != st.st_uid || created.st_gid != st.st_gid) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-        Discard();
+    if (::fstat(fd, &created) != 0) return false;
+    if ((created.st_uid != existing.st_uid || created.st_gid != existing.st_gid) &&
+        ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
         errno = EPERM;
         return false;
     }
     // After fchown, which clears set-user-ID bits, so that they are kept too.
-    if (::fchmod(fd, st.st_mode & 07777) != 0) return Abandon();
-    return true;
+    return ::fchmod(fd, existing.st_mode & 07777) == 0;
 }
 
 bool CFileReplacement::OpenInPlace(int folder, const char* name, int flags, const char* target) {

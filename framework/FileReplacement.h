@@ -22,6 +22,7 @@
 // can remove them with RemoveStagedFiles (see there) before the process dies.
 
 #include <span>
+#include <sys/stat.h>
 #include <string>
 
 #include "framework/File.h"
@@ -55,6 +56,9 @@ public:
     static void RemoveStagedFiles() noexcept;
 
 private:
+    bool FindFinalName(const char* target, struct stat& st);
+    bool Stage(const char* target, const struct stat& existing);
+    static bool KeepOwnerAndMode(int fd, const struct stat& existing);
     bool OpenInPlace(int folder, const char* name, int flags, const char* target);
     bool FinishWriting();
     bool Rename();
