@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/ImageLimits.h"
 
 std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/ArgParser.h"
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "framework/FileReplacement.h"
+#include "framework/core/FileReplacement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "framework/FileReplacement.h"
+#include "framework/core/FileReplacement.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/File.h"
-#include "framework/FileReplacement.h"
+#include "framework/core/File.h"
+#include "framework/core/FileReplacement.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpRecords.h"
 #include "image/RgbImage.h"

@@ -4,16 +4,19 @@
 
 #include <array>
 #include <cstdlib>
-#include <set>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 #include "image/RgbImage.h"
-#include "tests/cli/BmpBytes.h"
-#include "tests/cli/TempDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/cli/ToolRun.h"
 
 namespace {
+
+using namespace talo_test;
 
 struct Grey {
     std::int32_t x;
@@ -22,7 +25,7 @@ struct Grey {
 };
 
 TEST(ConvertCommand, RawFileBecomesABmpFileThatReadsBack) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "grey.raw", Bytes{10, 20, 30, 40, 50, 60, 99});  // one byte more than 3x2
     WriteBytes(dir / "grey.dat", Bytes{10, 20, 30, 40, 50, 60});
     struct Case {
@@ -38,7 +41,7 @@ TEST(ConvertCommand, RawFileBecomesABmpFileThatReadsBack) {
     const Grey expected[] = {{0, 0, 10}, {2, 0, 30}, {0, 1, 40}, {2, 1, 60}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(c.args, dir.path());
+        const ToolResult run = RunTool(c.args, dir.Path());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
@@ -58,11 +61,11 @@ TEST(ConvertCommand, RawFileBecomesABmpFileThatReadsBack) {
 }
 
 TEST(ConvertCommand, PaletteBmpBecomesTheSame24BitPicture) {
-    const TempDir dir;
+    const ScratchDir dir;
     const std::vector<Rgb> palette{{255, 0, 0}, {0, 128, 255}};
     WriteBytes(dir / "in.bmp", Bmp8(3, 2, palette, {0, 1, 1, 1, 0, 0}));
     WriteBytes(dir / "out.bmp", Bytes(500, 0xEE));  // a longer file is replaced whole
-    const ToolResult run = RunTool({"convert", "in.bmp", "out.bmp"}, dir.path());
+    const ToolResult run = RunTool({"convert", "in.bmp", "out.bmp"}, dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(std::filesystem::file_size(dir / "out.bmp"), 54u + 12 * 2);
     CRgbImage back;
@@ -82,7 +85,7 @@ TEST(ConvertCommand, PaletteBmpBecomesTheSame24BitPicture) {
 }
 
 TEST(ConvertCommand, RefusedInputWritesNothing) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "ba.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     Bytes bmp16 = BmpHeaders(2, 2, 16, 0, 54);
     bmp16.resize(54 + 8);
@@ -124,7 +127,7 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(c.args, dir.path());
+        const ToolResult run = RunTool(c.args, dir.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         const auto lines = SplitLines(run.err);
@@ -140,7 +143,7 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
 }
 
 TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "in.bmp", Bmp24(1, 1, {{1, 2, 3}}));
     std::filesystem::create_directory(dir / "taken.bmp");
     ASSERT_EQ(::mkfifo((dir / "unread.bmp").c_str(), 0600), 0);
@@ -159,7 +162,7 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool({"convert", "in.bmp", c.out}, dir.path());
+        const ToolResult run = RunTool({"convert", "in.bmp", c.out}, dir.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, std::string("talo-image: cannot write '") + c.out + "': " + c.cause + "\n");
         EXPECT_EQ(dir.Names(), before);
@@ -170,7 +173,7 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
 TEST(ConvertCommand, AnInputShortenedWhileItIsReadIsRefused) {
     // The size is checked on the descriptor the reader uses, before and after the read:
     // a file cut after the first check is caught by the second, not read with holes.
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "in.raw", Bytes(64 * 64, 77));
     ::setenv("LD_PRELOAD", TALO_SHRINK_ON_READ_LIB, 1);
     ::setenv("TALO_SHRINK_PATH", (dir / "in.raw").c_str(), 1);
@@ -179,7 +182,7 @@ TEST(ConvertCommand, AnInputShortenedWhileItIsReadIsRefused) {
     const char* const sanitizerOptions = std::getenv("ASAN_OPTIONS");
     const std::string previousOptions = sanitizerOptions != nullptr ? sanitizerOptions : "";
     ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
-    const ToolResult run = RunTool({"convert", "in.raw", "out.bmp", "--size", "64x64"}, dir.path());
+    const ToolResult run = RunTool({"convert", "in.raw", "out.bmp", "--size", "64x64"}, dir.Path());
     for (const char* name : {"LD_PRELOAD", "TALO_SHRINK_PATH", "TALO_SHRINK_BYTES", "ASAN_OPTIONS"}) ::unsetenv(name);
     if (sanitizerOptions != nullptr) ::setenv("ASAN_OPTIONS", previousOptions.c_str(), 1);
     EXPECT_EQ(std::filesystem::file_size(dir / "in.raw"), 100u);  // the cut did happen

@@ -16,14 +16,16 @@
 #include <thread>
 #include <unistd.h>
 
-#include "tests/cli/BmpBytes.h"
-#include "tests/cli/TempDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/cli/ToolRun.h"
-#include "tests/image/Unprivileged.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace talo_test;
 
 Bytes Picture() {
     std::vector<Rgb> pixels;
@@ -32,8 +34,8 @@ Bytes Picture() {
 }
 
 // What convert writes for Picture(), taken from a run into a new regular file.
-Bytes Converted(const TempDir& dir) {
-    const ToolResult run = RunTool({"convert", "in.bmp", "reference.bmp"}, dir.path());
+Bytes Converted(const talo_test::ScratchDir& dir) {
+    const ToolResult run = RunTool({"convert", "in.bmp", "reference.bmp"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     Bytes bytes = ReadBytes(dir / "reference.bmp");
     fs::remove(dir / "reference.bmp");
@@ -46,7 +48,7 @@ mode_t ModeOf(const fs::path& path) {
 }
 
 TEST(OutputTarget, LinksStayLinksAndModesAndOwnersAreKept) {
-    const TempDir dir;
+    const talo_test::ScratchDir dir;
     WriteBytes(dir / "in.bmp", Picture());
     const Bytes expected = Converted(dir);
     WriteBytes(dir / "real.bmp", Bytes{'o', 'l', 'd'});
@@ -55,12 +57,12 @@ TEST(OutputTarget, LinksStayLinksAndModesAndOwnersAreKept) {
     WriteBytes(dir / "private.bmp", Bytes{'o', 'l', 'd'});
     ::chmod((dir / "private.bmp").c_str(), 0600);
 
-    ASSERT_EQ(RunTool({"convert", "in.bmp", "link.bmp"}, dir.path()).status, 0);
+    ASSERT_EQ(RunTool({"convert", "in.bmp", "link.bmp"}, dir.Path()).status, 0);
     EXPECT_TRUE(fs::is_symlink(dir / "link.bmp"));
     EXPECT_EQ(ReadBytes(dir / "real.bmp"), expected);
     EXPECT_EQ(ModeOf(dir / "real.bmp") & 07777, 0640u);
 
-    ASSERT_EQ(RunTool({"convert", "in.bmp", "private.bmp"}, dir.path()).status, 0);
+    ASSERT_EQ(RunTool({"convert", "in.bmp", "private.bmp"}, dir.Path()).status, 0);
     EXPECT_EQ(ReadBytes(dir / "private.bmp"), expected);
     EXPECT_EQ(ModeOf(dir / "private.bmp") & 07777, 0600u);
 
@@ -69,7 +71,7 @@ TEST(OutputTarget, LinksStayLinksAndModesAndOwnersAreKept) {
         names.insert("theirs.bmp");
         WriteBytes(dir / "theirs.bmp", Bytes{'o', 'l', 'd'});
         ASSERT_EQ(::chown((dir / "theirs.bmp").c_str(), talo_test::kNobody, talo_test::kNobody), 0);
-        ASSERT_EQ(RunTool({"convert", "in.bmp", "theirs.bmp"}, dir.path()).status, 0);
+        ASSERT_EQ(RunTool({"convert", "in.bmp", "theirs.bmp"}, dir.Path()).status, 0);
         struct stat st {};
         ASSERT_EQ(::stat((dir / "theirs.bmp").c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, talo_test::kNobody);
@@ -80,8 +82,8 @@ TEST(OutputTarget, LinksStayLinksAndModesAndOwnersAreKept) {
 
 TEST(OutputTarget, StandardOutputThatIsAPipeIsWrittenInPlace) {
     const talo_test::HangGuard guard(30);
-    const TempDir dir;
-    const TempDir pipeDir;
+    const talo_test::ScratchDir dir;
+    const talo_test::ScratchDir pipeDir;
     WriteBytes(dir / "in.bmp", Picture());
     const Bytes expected = Converted(dir);
     const std::string pipe = (pipeDir / "stdout").string();
@@ -95,7 +97,7 @@ TEST(OutputTarget, StandardOutputThatIsAPipeIsWrittenInPlace) {
         all << in.rdbuf();
         received = all.str();
     });
-    const ToolResult run = RunTool({"convert", "in.bmp", "/dev/stdout", "--to", "bmp"}, dir.path(), pipe);
+    const ToolResult run = RunTool({"convert", "in.bmp", "/dev/stdout", "--to", "bmp"}, dir.Path(), pipe);
     reader.join();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Bytes(received.begin(), received.end()), expected);
@@ -105,14 +107,14 @@ TEST(OutputTarget, StandardOutputThatIsAPipeIsWrittenInPlace) {
 
 TEST(OutputTarget, AFullDiskIsReportedInTheSystemsWords) {
     if (!talo_test::RunningAsRoot()) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    const TempDir dir;
+    const talo_test::ScratchDir dir;
     const fs::path full = dir / "full";
     fs::create_directory(full);
     if (::mount("tmpfs", full.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
         GTEST_SKIP() << "a 64 KiB tmpfs cannot be mounted here (needs CAP_SYS_ADMIN)";
     }
     WriteBytes(dir / "in.raw", Bytes(200 * 200, 99));  // a 120 KiB picture once written
-    const ToolResult run = RunTool({"convert", "in.raw", "full/out.bmp", "--size", "200x200"}, dir.path());
+    const ToolResult run = RunTool({"convert", "in.raw", "full/out.bmp", "--size", "200x200"}, dir.Path());
     const auto leftovers = fs::is_empty(full);
     ::umount2(full.c_str(), MNT_DETACH);
     EXPECT_EQ(run.status, 1);
@@ -122,11 +124,11 @@ TEST(OutputTarget, AFullDiskIsReportedInTheSystemsWords) {
 
 // The system calls of one run of the tool, as strace records them; empty when strace
 // is missing or may not trace here.
-std::vector<std::string> TracedCalls(const TempDir& dir, const std::vector<std::string>& args) {
-    const TempDir logDir;
+std::vector<std::string> TracedCalls(const talo_test::ScratchDir& dir, const std::vector<std::string>& args) {
+    const talo_test::ScratchDir logDir;
     const std::string log = (logDir / "calls").string();
     // LeakSanitizer cannot stop a traced process; a sanitizer build runs without it here.
-    std::string command = "cd '" + dir.path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" +
+    std::string command = "cd '" + dir.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" +
                           log + "' -e trace=fsync,fdatasync,rename,renameat,renameat2 " TALO_IMAGE_EXE;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >/dev/null 2>&1";
@@ -142,7 +144,7 @@ std::vector<std::string> TracedCalls(const TempDir& dir, const std::vector<std::
 }
 
 TEST(OutputTarget, AReplacedFileIsFlushedBeforeItsRenameAndTheFolderAfter) {
-    const TempDir dir;
+    const talo_test::ScratchDir dir;
     WriteBytes(dir / "in.bmp", Picture());
     WriteBytes(dir / "old.bmp", Bytes{'o', 'l', 'd'});
     const auto replacing = TracedCalls(dir, {"convert", "in.bmp", "old.bmp"});

@@ -10,13 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/cli/BmpBytes.h"
-#include "tests/cli/TempDir.h"
-#include "tests/image/Unprivileged.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
-bool HasHiddenName(const TempDir& dir) {
+using namespace talo_test;
+
+bool HasHiddenName(const talo_test::ScratchDir& dir) {
     for (const std::string& name : dir.Names()) {
         if (name.starts_with(".")) return true;
     }
@@ -38,7 +41,7 @@ TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const talo_test::HangGuard guard(30);
-        const TempDir dir;
+        const talo_test::ScratchDir dir;
         WriteBytes(dir / "in.bmp", Bmp24(2, 1, {{1, 2, 3}, {4, 5, 6}}));
         // The green chart goes to a FIFO that this test opens but never reads: once the
         // pipe is full the tool waits there, with the red chart staged beside its target.
@@ -50,7 +53,7 @@ TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
         const pid_t child = ::fork();
         if (child == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
-            if (null < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(127);
+            if (null < 0 || ::chdir(dir.Path().c_str()) != 0) ::_exit(127);
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
             // As a shell starts it, whatever the test runner ignores (nohup, say).

@@ -7,13 +7,13 @@
 
 struct ToolResult {
     int status = -1;  // exit status; -1 when the tool did not exit normally
-    int signal = 0;   // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
 
-// Runs talo-image with args in directory dir, ending it by SIGALRM after 30 seconds. stdoutPath, when given, receives the
-// standard output instead of the capture (for instance /dev/full).
+// Runs talo-image with args in directory dir, ending it by SIGALRM after 30 seconds.
+// stdoutPath, when given, receives the standard output instead of the capture (for
+// instance /dev/full).
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
                    const std::string& stdoutPath = "");
 

@@ -15,8 +15,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/FileReplacement.h"
-#include "tests/image/Unprivileged.h"
+#include "framework/core/FileReplacement.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 

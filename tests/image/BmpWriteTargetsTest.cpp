@@ -18,13 +18,16 @@
 #include <unistd.h>
 
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
-#include "tests/image/ScratchDir.h"
-#include "tests/image/Unprivileged.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/FileWatch.h"
+#include "tests/support/PackedField.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
-using bmpfix::Bytes;
+using talo_test::Bytes;
 namespace fs = std::filesystem;
 
 // The file SaveBmp writes for a 1 x 1 image of red 0x30, green 0x20, blue 0x10.
@@ -86,12 +89,12 @@ TEST(BmpWriteTargets, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
         std::function<void(const talo_test::ScratchDir&)> check;
     };
     const auto holdsNew = [](const std::string& path, mode_t mode) {
-        EXPECT_EQ(bmpfix::ReadFile(path), kOnePixelFile);
+        EXPECT_EQ(talo_test::ReadBytes(path), kOnePixelFile);
         const Stat st = LStat(path);
         EXPECT_TRUE(S_ISREG(st.mode));
         EXPECT_EQ(st.mode & 07777, mode);
     };
-    const auto holdsOld = [](const std::string& path) { EXPECT_EQ(bmpfix::ReadFile(path), kOld); };
+    const auto holdsOld = [](const std::string& path) { EXPECT_EQ(talo_test::ReadBytes(path), kOld); };
     const Case cases[] = {
         {"regular file 0600: replaced, its mode kept", Who::Us,
          [](auto& d) { return Put(d, "a.bmp", 0600); }, true, 0,
@@ -240,8 +243,8 @@ TEST(BmpWriteTargets, AFifoWithAReaderAndACharacterDeviceAreWrittenInPlace) {
     got.resize(n > 0 ? std::size_t(n) : 0);
     EXPECT_EQ(got, kOnePixelFile);
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(bmpfix::Value(image.GetFileHeader().bfOffBits), 54u);
-    EXPECT_EQ(bmpfix::Value(image.GetFileHeader().bfSize), 58u);
+    EXPECT_EQ(talo_test::Value(image.GetFileHeader().bfOffBits), 54u);
+    EXPECT_EQ(talo_test::Value(image.GetFileHeader().bfSize), 58u);
 
     // A character device of our own making where we may (the null device's numbers);
     // else the system's own null device through a link.
@@ -267,7 +270,7 @@ TEST(BmpWriteTargets, LongNamesAndPathsNearTheLimitAreWritten) {
     const std::string named = dir.File(longest + ".bmp");
     Put(dir, longest + ".bmp", 0600);
     EXPECT_TRUE(image.SaveBmp(named.c_str()));
-    EXPECT_EQ(bmpfix::ReadFile(named), kOnePixelFile);
+    EXPECT_EQ(talo_test::ReadBytes(named), kOnePixelFile);
 
     // Folders of 200 bytes until the path is a few bytes short of PATH_MAX.
     std::string deep = dir.Path().string();
@@ -280,7 +283,7 @@ TEST(BmpWriteTargets, LongNamesAndPathsNearTheLimitAreWritten) {
     ASSERT_EQ(nearLimit.size(), std::size_t(PATH_MAX - 1));
     EXPECT_TRUE(image.SaveBmp(nearLimit.c_str()));  // a new file
     EXPECT_TRUE(image.SaveBmp(nearLimit.c_str()));  // and its replacement
-    EXPECT_EQ(bmpfix::ReadFile(nearLimit), kOnePixelFile);
+    EXPECT_EQ(talo_test::ReadBytes(nearLimit), kOnePixelFile);
     EXPECT_TRUE(Leftovers(deep).empty());
 }
 
@@ -326,7 +329,7 @@ TEST(BmpWriteTargets, AFullFileSystemLeavesTheOldFileWholeAndNoTemporary) {
     image.Clear();
     errno = 0;
     EXPECT_FALSE(image.SaveBmp(target.c_str()));
-    EXPECT_EQ(bmpfix::ReadFile(target), kOld);
+    EXPECT_EQ(talo_test::ReadBytes(target), kOld);
     EXPECT_TRUE(Leftovers(full.Dir().Path()).empty());
 }
 

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 
 #include "image/RgbImage.h"
-#include "tests/image/ScratchDir.h"
-#include "tests/image/Unprivileged.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 

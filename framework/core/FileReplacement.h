@@ -25,7 +25,7 @@
 #include <sys/stat.h>
 #include <string>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 
 class CFileReplacement {
 public:

@@ -1,4 +1,4 @@
-#include "framework/FileReplacement.h"
+#include "framework/core/FileReplacement.h"
 
 #include <atomic>
 #include <cerrno>
