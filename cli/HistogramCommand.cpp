@@ -8,7 +8,7 @@
 #include "analysis/Histogram.h"
 #include "analysis/HistogramCsv.h"
 #include "analysis/HistogramStatistics.h"
-#include "cli/AtomicOutput.h"
+#include "cli/OutputFiles.h"
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"

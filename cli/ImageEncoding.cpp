@@ -1,10 +1,9 @@
 #include "cli/ImageEncoding.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "cli/PngCodec.h"
@@ -12,44 +11,22 @@
 
 namespace {
 
-// A folder only this process can enter, removed with its content on destruction.
-class CPrivateFolder {
-public:
-    CPrivateFolder() {
-        std::error_code error;
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "talo-image-XXXXXX").string();
-        if (!error && ::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    ~CPrivateFolder() {
-        std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-    }
-    CPrivateFolder(const CPrivateFolder&) = delete;
-    CPrivateFolder& operator=(const CPrivateFolder&) = delete;
-
-    const std::string& GetPath() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 bool EncodeBmp(CRgbImage& image, std::vector<std::uint8_t>& bytes, std::string& cause) {
-    const CPrivateFolder folder;
-    if (folder.GetPath().empty()) {
-        cause = std::string("no temporary folder: ") + std::strerror(errno);
-        return false;
-    }
-    const std::string path = folder.GetPath() + "/picture.bmp";
-    if (!image.Save(path.c_str(), "bmp")) {
-        cause = "the BMP writer could not write the picture";
-        return false;
-    }
+    // The writer seeks back to finish its header, which standard output may not allow
+    // (or would allow over what stands before it): it writes into memory instead.
+    const int fd = ::memfd_create("talo-image-bmp", MFD_CLOEXEC);
     CFile file;
-    if (!file.Open(path.c_str(), CFile::modeRead)) {
-        cause = "the written picture cannot be read back";
+    if (fd < 0 || !file.Attach(fd, "-")) {
+        cause = std::strerror(fd < 0 ? errno : EBADF);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    if (!image.WriteBmp(file)) {
+        cause = "the picture is too large for a BMP file";
         return false;
     }
     bytes.resize(static_cast<std::size_t>(file.GetLength()));
+    file.SeekToBegin();
     bytes.resize(file.Read(bytes.data(), bytes.size()));
     return true;
 }

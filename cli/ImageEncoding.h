@@ -10,6 +10,6 @@
 #include "image/RgbImage.h"
 
 // Encodes image as kind (Bmp or Png) into bytes; false with the cause when it cannot.
-// BMP goes through CRgbImage::Save, the one BMP writer, into a private temporary
-// folder that is removed again.
+// BMP goes through CRgbImage::WriteBmp, the one BMP writer, into an anonymous file in
+// memory that no folder shows.
 bool EncodeImage(CRgbImage& image, FileKind kind, std::vector<std::uint8_t>& bytes, std::string& cause);

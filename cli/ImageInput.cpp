@@ -2,10 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <span>
 
 #include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
@@ -22,13 +20,18 @@ std::optional<FileKind> InputTypeOf(const std::string& path, const std::optional
     return FileKindOfName(path);
 }
 
-std::string OpenFailureCause(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat st {};
-    const bool isDirectory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    return isDirectory ? std::strerror(EISDIR) : std::string();
+bool OpenInput(const std::string& path, CFile& file, std::string& cause) {
+    if (file.Open(path.c_str(), CFile::modeRead)) return true;
+    // CFile refuses the kinds that could block or never end with EINVAL.
+    cause = errno == EINVAL ? "not a regular file (a FIFO, terminal or socket is not read)" : std::strerror(errno);
+    return false;
+}
+
+bool OpenInputSource(const std::string& path, CFile& file, std::vector<std::uint8_t>& standardInput,
+                     std::string& cause) {
+    if (path != kStandardStreamName) return OpenInput(path, file, cause);
+    if (!ReadStandardInput(standardInput, cause)) return false;
+    return file.OpenBytes(standardInput.data(), standardInput.size(), kStandardStreamName);
 }
 
 std::string BmpShortfall(const BmpHeaderInfo& header, std::uint64_t fileLength) {
@@ -51,160 +54,98 @@ std::string FileErrorCause(const CFileException& error) {
 
 constexpr const char* kOutOfMemory = "not enough memory for the picture";
 
-// Runs the core's Load, turning the errors that pass through the reader into a cause.
-template <typename LoadCall>
-bool LoadWhole(LoadCall load, CRgbImage& image, std::string& cause, const char* refusal) {
-    try {
-        if (load(image)) return true;
-        cause = refusal;
-        return false;
-    } catch (const CFileException& error) {
-        cause = FileErrorCause(error);
-    } catch (const std::bad_alloc&) {
-        cause = kOutOfMemory;
-    }
-    return false;
+std::string RawShortfall(const ImageSize& size, std::uint64_t fileLength) {
+    const std::uint64_t needed = std::uint64_t(size.width) * std::uint64_t(size.height);
+    if (fileLength >= needed) return std::string();
+    return "the file holds " + std::to_string(fileLength) + " bytes, " + std::to_string(size.width) + "x" +
+           std::to_string(size.height) + " needs " + std::to_string(needed);
 }
 
-bool ReadBmp(const std::string& path, CRgbImage& image, std::string& cause) {
-    BmpHeaderInfo header;
-    try {
-        header = InspectBmpFile(path.c_str());
-    } catch (const CFileException& error) {
-        cause = FileErrorCause(error);
-        return false;
-    }
-    if (header.verdict == BmpVerdict::CannotOpen) {
-        cause = OpenFailureCause(path);
-        if (cause.empty()) cause = DescribeBmpVerdict(header.verdict);
-        return false;
-    }
+constexpr const char* kShrank = "the file was shortened while it was read";
+
+bool ReadBmp(CFile& file, CRgbImage& image, std::string& cause) {
+    const BmpHeaderInfo header = ReadBmpHeaders(file);
     if (header.verdict != BmpVerdict::Accepted) {
         cause = DescribeBmpVerdict(header.verdict);
         return false;
     }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        cause = std::strerror(errno);
+    cause = BmpShortfall(header, file.GetLength());
+    if (!cause.empty()) return false;
+    file.SeekToBegin();
+    if (!image.LoadBmp(file)) {
+        cause = "the BMP reader refused the file";
         return false;
     }
-    cause = BmpShortfall(header, static_cast<std::uint64_t>(st.st_size));
-    if (!cause.empty()) return false;
-    return LoadWhole([&](CRgbImage& target) { return target.Load(path.c_str(), "bmp"); }, image, cause,
-                     "the BMP reader refused the file");
-}
-
-bool ReadBmpBytes(std::span<const std::uint8_t> bytes, CRgbImage& image, std::string& cause) {
-    const BmpHeaderInfo header = InspectBmpBytes(bytes);
-    if (header.verdict != BmpVerdict::Accepted) {
-        cause = DescribeBmpVerdict(header.verdict);
+    if (!BmpShortfall(header, file.GetLength()).empty()) {
+        cause = kShrank;
         return false;
     }
-    cause = BmpShortfall(header, bytes.size());
-    if (!cause.empty()) return false;
-    return LoadWhole([&](CRgbImage& target) { return target.LoadBmpFromMemory(bytes.data(), bytes.size()); }, image,
-                     cause, "the BMP reader refused the file");
+    return true;
 }
 
-bool ReadPngBytes(std::span<const std::uint8_t> bytes, CRgbImage& image, std::string& cause) {
-    try {
-        return DecodePng(bytes, image, cause);
-    } catch (const std::bad_alloc&) {
-        cause = kOutOfMemory;
-    }
-    return false;
-}
-
-// The first bytes of a file, to tell a PNG from a BMP; empty when it cannot be read.
-std::vector<std::uint8_t> LeadingBytes(const std::string& path, std::size_t count) {
-    std::vector<std::uint8_t> bytes(count);
-    try {
-        CFile file;
-        if (!file.Open(path.c_str(), CFile::modeRead)) return {};
-        bytes.resize(file.Read(bytes.data(), bytes.size()));
-    } catch (const CFileException&) {
-        return {};
-    }
-    return bytes;
-}
-
-bool ReadRaw(const std::string& path, const ImageSize& size, CRgbImage& image, std::string& cause) {
-    cause = OpenFailureCause(path);
-    if (!cause.empty()) return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        cause = std::strerror(errno);
-        return false;
-    }
+bool ReadRaw(CFile& file, const ImageSize& size, CRgbImage& image, std::string& cause) {
     // The core's RAW reader repeats the last byte for a short file; a tool must not
     // turn a truncated file into a picture.
-    const std::int64_t needed = std::int64_t{size.width} * size.height;
-    if (st.st_size < needed) {
-        cause = "the file holds " + std::to_string(st.st_size) + " bytes, " + std::to_string(size.width) + "x" +
-                std::to_string(size.height) + " needs " + std::to_string(needed);
-        return false;
-    }
+    cause = RawShortfall(size, file.GetLength());
+    if (!cause.empty()) return false;
     if (!talo::Buffer24Bytes(size.width, size.height, talo::kMaxReaderImageBytes)) {
         cause = "a picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                 " is too large";
         return false;
     }
-    return LoadWhole(
-        [&](CRgbImage& target) { return target.Load(path.c_str(), "raw", size.width, size.height); }, image,
-        cause, "the RAW reader refused the file");
+    if (!image.LoadRaw(file, size.width, size.height)) {
+        cause = "the RAW reader refused the file";
+        return false;
+    }
+    if (!RawShortfall(size, file.GetLength()).empty()) {
+        cause = kShrank;
+        return false;
+    }
+    return true;
+}
+
+// The whole file for libspng, which decodes from memory.
+bool ReadPng(CFile& file, CRgbImage& image, std::string& cause) {
+    const std::uint64_t length = file.GetLength();
+    if (length > kMaxInputFileBytes) {
+        cause = "the file holds more than a picture may";
+        return false;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (file.Read(bytes.data(), bytes.size()) != bytes.size()) {
+        cause = kShrank;
+        return false;
+    }
+    return DecodePng(bytes, image, cause);
+}
+
+bool StartsWithPngSignature(CFile& file) {
+    std::uint8_t head[8] = {};
+    const std::size_t got = file.Read(head, sizeof head);
+    file.SeekToBegin();
+    return HasPngSignature(std::span<const std::uint8_t>(head, got));
 }
 
 }  // namespace
 
-BmpHeaderInfo InspectBmpBytes(std::span<const std::uint8_t> bytes) {
+bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause) {
+    if (request.type == FileKind::Raw && !request.rawSize) {
+        cause = "a RAW file needs a size (--size WxH)";
+        return false;
+    }
+    std::vector<std::uint8_t> standardInput;
     CFile file;
-    file.OpenBytes(bytes.data(), bytes.size(), kStandardStreamName);
-    return ReadBmpHeaders(file);
-}
-
-bool ReadInputBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& cause) {
-    if (path == kStandardStreamName) return ReadStandardInput(bytes, cause);
-    cause = OpenFailureCause(path);
-    if (!cause.empty()) return false;
+    if (!OpenInputSource(path, file, standardInput, cause)) return false;
     try {
-        CFile file;
-        if (!file.Open(path.c_str(), CFile::modeRead)) {
-            cause = "the file cannot be opened";
-            return false;
-        }
-        const std::uint64_t length = file.GetLength();
-        if (length > kMaxInputFileBytes) {
-            cause = "the file holds more than a picture may";
-            return false;
-        }
-        bytes.resize(static_cast<std::size_t>(length));
-        bytes.resize(file.Read(bytes.data(), bytes.size()));
-        return true;
+        if (request.type == FileKind::Raw) return ReadRaw(file, *request.rawSize, image, cause);
+        const FileKind type =
+            request.type != FileKind::Unknown ? request.type : StartsWithPngSignature(file) ? FileKind::Png : FileKind::Bmp;
+        if (type == FileKind::Png) return ReadPng(file, image, cause);
+        return ReadBmp(file, image, cause);
     } catch (const CFileException& error) {
         cause = FileErrorCause(error);
     } catch (const std::bad_alloc&) {
         cause = kOutOfMemory;
     }
     return false;
-}
-
-bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause) {
-    if (request.type == FileKind::Raw) {
-        if (!request.rawSize) {
-            cause = "a RAW file needs a size (--size WxH)";
-            return false;
-        }
-        return ReadRaw(path, *request.rawSize, image, cause);
-    }
-    FileKind type = request.type;
-    if (path != kStandardStreamName && type == FileKind::Unknown) {
-        type = HasPngSignature(LeadingBytes(path, 8)) ? FileKind::Png : FileKind::Bmp;
-    }
-    if (type == FileKind::Bmp && path != kStandardStreamName) return ReadBmp(path, image, cause);
-
-    std::vector<std::uint8_t> bytes;
-    if (!ReadInputBytes(path, bytes, cause)) return false;
-    if (type == FileKind::Unknown) type = HasPngSignature(bytes) ? FileKind::Png : FileKind::Bmp;
-    if (type == FileKind::Png) return ReadPngBytes(bytes, image, cause);
-    return ReadBmpBytes(bytes, image, cause);
 }

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/ArgParser.h"
 #include "cli/FileKind.h"
+#include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 
@@ -20,25 +20,27 @@ struct InputSpec {
 };
 
 // The type an input is read as: the --from word when given, else the file name's
-// extension (.bmp, .raw, .png); another name leaves it to the content. Empty when
-// the --from word names no readable type.
+// extension (.bmp, .raw, .png); another name, and "-", leave it to the content. Empty
+// when the --from word names no readable type.
 std::optional<FileKind> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord);
 
-// Reads path as request says. On refusal returns false and sets cause; the image is then
-// unspecified and callers discard it. Causes read like ("not a BMP file (bad signature)", "No such file or directory", ...).
+// Reads path as request says, through one descriptor: the size is checked on the file
+// being read, before and after the read, so that a file renamed over the input or
+// shortened meanwhile is refused rather than read with holes. On refusal returns false
+// and sets cause; the image is then unspecified and callers discard it. Causes read like
+// ("not a BMP file (bad signature)", "No such file or directory", ...).
 bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause);
-
-// The whole content of a file, or of standard input for "-". False with the cause when
-// it cannot be read or holds more than a picture file may.
-bool ReadInputBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& cause);
-
-// The BMP reader's verdict on a BMP file in memory.
-BmpHeaderInfo InspectBmpBytes(std::span<const std::uint8_t> bytes);
 
 // When an accepted BMP file ends before the pixel rows its headers promise, the
 // shortfall in words ("the pixel data ends early: 10 of 30000 bytes"); empty otherwise.
 // The core's reader fills such rows with black; the tool refuses the file instead.
 std::string BmpShortfall(const BmpHeaderInfo& header, std::uint64_t fileLength);
 
-// Why a file cannot be opened for reading, in the system's words; empty when it can.
-std::string OpenFailureCause(const std::string& path);
+// Opens an input as the core's readers do: without blocking, and only a regular file
+// or a block device. False with the cause when it cannot be read.
+bool OpenInput(const std::string& path, CFile& file, std::string& cause);
+
+// Opens path as OpenInput does, or for "-" reads standard input whole into
+// standardInput (which must outlive file) and serves file from it.
+bool OpenInputSource(const std::string& path, CFile& file, std::vector<std::uint8_t>& standardInput,
+                     std::string& cause);

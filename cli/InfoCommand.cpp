@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
@@ -33,37 +34,20 @@ struct FileFacts {
     std::vector<std::uint8_t> head;  // the first bytes, for the PNG header
 };
 
-// The facts of standard input, buffered whole.
-std::optional<FileFacts> ReadStandardInputFacts(std::string& cause) {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadStandardInput(bytes, cause)) return std::nullopt;
-    FileFacts facts;
-    facts.startsWithBm = bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-    facts.length = bytes.size();
-    facts.header = InspectBmpBytes(bytes);
-    facts.head.assign(bytes.begin(),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), kPngHeadBytes)));
-    return facts;
-}
-
-// What info needs of a file; empty with the cause when the file cannot be read.
+// What info needs of a file, or of standard input buffered whole, all from one
+// descriptor; empty with the cause when the file cannot be read.
 std::optional<FileFacts> ReadFileFacts(const std::string& path, std::string& cause) {
-    if (path == kStandardStreamName) return ReadStandardInputFacts(cause);
-    cause = OpenFailureCause(path);
-    if (!cause.empty()) return std::nullopt;
+    std::vector<std::uint8_t> standardInput;
+    CFile file;
+    if (!OpenInputSource(path, file, standardInput, cause)) return std::nullopt;
     try {
-        CFile file;
-        if (!file.Open(path.c_str(), CFile::modeRead)) {
-            cause = "the file cannot be opened";
-            return std::nullopt;
-        }
         FileFacts facts;
         facts.head.resize(kPngHeadBytes);
         facts.head.resize(file.Read(facts.head.data(), facts.head.size()));
         facts.startsWithBm = facts.head.size() >= 2 && facts.head[0] == 'B' && facts.head[1] == 'M';
         facts.length = file.GetLength();
-        file.Close();
-        facts.header = InspectBmpFile(path.c_str());
+        file.SeekToBegin();
+        facts.header = ReadBmpHeaders(file);
         return facts;
     } catch (const CFileException& error) {
         cause = error.GetCause() != 0 ? std::strerror(error.GetCause()) : "read error";
@@ -198,7 +182,7 @@ bool DescribeFile(const std::string& path, bool json) {
     if (json) {
         std::printf("%s\n", DescriptionJson(path, description).c_str());
     } else {
-        std::printf("%s: %s\n", path.c_str(), description.line.c_str());
+        std::printf("%s: %s\n", EscapeControls(path).c_str(), description.line.c_str());
     }
     return true;
 }

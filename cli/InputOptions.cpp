@@ -1,7 +1,6 @@
 #include "cli/InputOptions.h"
 
 #include "cli/Diagnostics.h"
-#include "cli/StandardStreams.h"
 
 std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::string& path,
                                            const CParsedArgs& args) {
@@ -26,11 +25,6 @@ std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::
     }
     if (request.type == FileKind::Raw && !request.rawSize) {
         ReportUsage(command, "a RAW input needs --size WxH");
-        return std::nullopt;
-    }
-    // The core's RAW reader reads files by name only.
-    if (request.type == FileKind::Raw && path == kStandardStreamName) {
-        ReportUsage(command, "a RAW input cannot come from standard input");
         return std::nullopt;
     }
     return request;
