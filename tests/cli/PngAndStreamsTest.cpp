@@ -137,6 +137,23 @@ TEST(PngAndStreams, APipeOfConversionsKeepsEveryPixel) {
     EXPECT_EQ(ReadBytes(dir / "back.bmp"), ReadBytes(dir / "direct.bmp"));
 }
 
+TEST(PngAndStreams, StandardStreamsCarryRawInputAndKeepWhatStandsBefore) {
+    const ScratchDir dir;
+    WriteBytes(dir / "in.bmp", Bmp8(3, 2, kPalette, kIndices));
+    // A RAW picture from a pipe, read as RAW files are: 3 x 2 grey levels, top row first.
+    ASSERT_EQ(RunShell("printf 'ABCDEF' | $T convert - grey.bmp --from raw --size 3x2", dir.Path()), 0);
+    EXPECT_EQ(BmpPixels(dir / "grey.bmp"),
+              (std::vector<Rgb>{{65, 65, 65}, {66, 66, 66}, {67, 67, 67}, {68, 68, 68}, {69, 69, 69}, {70, 70, 70}}));
+    // A file behind standard output that already holds a line keeps it: the picture
+    // follows it, and is never written over it from the file's start.
+    ASSERT_EQ(RunShell("{ echo first; $T convert in.bmp -; } > both.out && $T convert in.bmp alone.bmp", dir.Path()),
+              0);
+    Bytes expected{'f', 'i', 'r', 's', 't', '\n'};
+    const Bytes alone = ReadBytes(dir / "alone.bmp");
+    expected.insert(expected.end(), alone.begin(), alone.end());
+    EXPECT_EQ(ReadBytes(dir / "both.out"), expected);
+}
+
 TEST(PngAndStreams, EveryKindOfPngIsReadAsItsRgbPicture) {
     const ScratchDir dir;
     struct Case {
