@@ -138,8 +138,9 @@ bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& ima
     if (!OpenInputSource(path, file, standardInput, cause)) return false;
     try {
         if (request.type == FileKind::Raw) return ReadRaw(file, *request.rawSize, image, cause);
-        const FileKind type =
-            request.type != FileKind::Unknown ? request.type : StartsWithPngSignature(file) ? FileKind::Png : FileKind::Bmp;
+        const FileKind type = request.type != FileKind::Unknown ? request.type
+                              : StartsWithPngSignature(file)    ? FileKind::Png
+                                                                : FileKind::Bmp;
         if (type == FileKind::Png) return ReadPng(file, image, cause);
         return ReadBmp(file, image, cause);
     } catch (const CFileException& error) {
