@@ -56,11 +56,13 @@ std::string DescribeBmp(const BmpHeaderInfo& header, std::uint64_t fileLength) {
     if (HeaderWasRead(header.verdict)) {
         line += ", " + std::to_string(header.width) + "x" + std::to_string(header.height) + ", " +
                 std::to_string(header.bitCount) + " bpp";
+        const std::string compression = BmpCompressionName(header);
+        if (!compression.empty()) line += " " + compression;
     }
     if (header.verdict == BmpVerdict::Accepted) {
         const std::string shortfall = BmpShortfall(header, fileLength);
         if (!shortfall.empty()) return line + ", accepted by the reader, but " + shortfall;
-        return line + ", accepted";
+        return line + (header.alphaIgnored ? ", accepted, alpha ignored" : ", accepted");
     }
     return line + ", refused: " + DescribeBmpVerdict(header.verdict);
 }
@@ -103,9 +105,10 @@ const CommandInfo kInfoCommand{
     "info",
     "info FILE...",
     "describe image files and whether TALO's reader accepts them",
-    "Prints one line per file: its type, and for a BMP file its width, height and\n"
-    "bits per pixel as stored, then whether TALO's BMP reader accepts it and, if\n"
-    "not, why. The type comes from the name (.bmp, .raw); a file with another name\n"
+    "Prints one line per file: its type, and for a BMP file its width, height,\n"
+    "bits per pixel and compression as stored, then whether TALO's BMP reader\n"
+    "accepts it and, if not, why; \"alpha ignored\" when the file has an alpha\n"
+    "channel, which the reader drops (each pixel shows the colour it stores). The type comes from the name (.bmp, .raw); a file with another name\n"
     "is a BMP file when it starts with \"BM\". RAW files have no header: their byte\n"
     "count is shown, and reading them needs a size.\n"
     "\n"

@@ -6,11 +6,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "image/BmpRecords.h"
 #include "image/ImageLimits.h"
 
 namespace {
-
-constexpr std::uint16_t kBmpSignature = 0x4D42;  // "BM"
 
 // A fresh large buffer costs mostly its page faults, each of which also zeroes a page.
 // Buffers from kMappedMinBytes up are therefore mapped from the kernel, aligned to and

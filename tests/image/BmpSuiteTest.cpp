@@ -1,5 +1,5 @@
-// The shared BMP conformance suite: each file loads or is refused as expected.tsv says,
-// and every loaded image equals its reference picture.
+// The shared BMP conformance suite: each file loads or is refused as expected-full.tsv
+// says, and every loaded image equals its reference picture in ref-full/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,8 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kExpectations = "expected-full.tsv";
+
+// A folder named by TALO_BMPSUITE_DIR must be there; the default one may be absent.
+const char* NamedSuiteDir() {
+    const char* env = std::getenv("TALO_BMPSUITE_DIR");
+    return env != nullptr && *env != '\0' ? env : nullptr;
+}
+
 fs::path SuiteDir() {
-    if (const char* env = std::getenv("TALO_BMPSUITE_DIR"); env != nullptr && *env != '\0') return env;
+    if (const char* named = NamedSuiteDir()) return named;
     return TALO_BMPSUITE_DEFAULT_DIR;
 }
 
@@ -72,8 +80,11 @@ bool ReadPpm(const fs::path& path, Ppm& ppm) {
 
 TEST(BmpSuite, EveryFileLoadsOrIsRefusedAsExpected) {
     const fs::path dir = SuiteDir();
-    if (!fs::exists(dir / "expected.tsv")) GTEST_SKIP() << "BMP suite not found at " << dir << " (set TALO_BMPSUITE_DIR)";
-    const auto rows = ReadExpectations(dir / "expected.tsv");
+    if (!fs::exists(dir / kExpectations)) {
+        if (NamedSuiteDir() != nullptr) FAIL() << "TALO_BMPSUITE_DIR names " << dir << ", which holds no " << kExpectations;
+        GTEST_SKIP() << "BMP suite not found at " << dir << " (set TALO_BMPSUITE_DIR)";
+    }
+    const auto rows = ReadExpectations(dir / kExpectations);
     ASSERT_FALSE(rows.empty());
 
     int loaded = 0, refused = 0;
