@@ -40,13 +40,17 @@ struct Bmp {
     std::uint32_t headerSize = 40;  // bytes behind the first 40 are written as zeros
     std::uint32_t compression = 0;
     std::uint32_t clrUsed = 0;
+    // Bit masks (red, green, blue[, alpha]): from byte 40 of a longer info header, right
+    // behind a 40-byte one (where they push the palette back).
+    std::vector<std::uint32_t> masks;
     std::vector<std::array<std::uint8_t, 3>> palette;  // blue, green, red
     std::optional<std::uint32_t> offBits;              // default: right behind the palette
     Bytes pixels;                                      // the pixel data exactly as stored
 };
 
 inline Bytes Build(const Bmp& b) {
-    const std::uint32_t paletteStart = 14 + b.headerSize;
+    const std::uint32_t masksBehind = b.headerSize == 40 ? 4 * std::uint32_t(b.masks.size()) : 0;
+    const std::uint32_t paletteStart = 14 + b.headerSize + masksBehind;
     const std::uint32_t offBits = b.offBits.value_or(paletteStart + 4 * std::uint32_t(b.palette.size()));
     Bytes out;
     PutU16(out, b.signature);
@@ -65,6 +69,7 @@ inline Bytes Build(const Bmp& b) {
     PutU32(out, 2835);
     PutU32(out, b.clrUsed);
     PutU32(out, 0);
+    for (const std::uint32_t mask : b.masks) PutU32(out, mask);
     if (out.size() < paletteStart) out.resize(paletteStart, 0);  // a short biSize still gets 40 bytes
     for (const auto& entry : b.palette) {
         out.insert(out.end(), entry.begin(), entry.end());
