@@ -82,11 +82,13 @@ private:
 }  // namespace
 
 void FillBmpRows(const BmpRows& rows, std::uint32_t colour) {
-    for (std::size_t r = 0; r < rows.count; ++r) {
-        std::uint8_t* out = rows.pixels + r * rows.stride;
-        for (std::size_t x = 0; x < rows.width; ++x, out += 3) StoreLow(out, colour, 3);
-        std::memset(out, 0, rows.stride - rows.width * 3);
-    }
+    if (rows.count == 0 || rows.width == 0) return;
+    // One row pixel by pixel, the others copies of it.
+    std::uint8_t* out = rows.pixels;
+    for (std::size_t x = 0; x + 1 < rows.width; ++x, out += 3) StoreWhole(out, colour);
+    StoreLow(out, colour, 3);
+    std::memset(out + 3, 0, rows.stride - rows.width * 3);
+    for (std::size_t r = 1; r < rows.count; ++r) std::memcpy(rows.pixels + r * rows.stride, rows.pixels, rows.stride);
 }
 
 void ReadRleRows(CFile& file, BmpEncoding encoding, const BmpColourTable& table, const BmpRows& rows) {
