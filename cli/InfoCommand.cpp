@@ -116,8 +116,9 @@ const CommandInfo kInfoCommand{
     "opened at all; the other files are still described.\n"
     "\n"
     "Example:\n"
-    "  $ talo-image info photo.bmp scan.raw\n"
+    "  $ talo-image info photo.bmp logo.bmp scan.raw\n"
     "  photo.bmp: bmp, 640x480, 24 bpp, accepted\n"
+    "  logo.bmp: bmp, 127x64, 8 bpp RLE8, accepted\n"
     "  scan.raw: raw, 307200 bytes, headerless: needs a size to be read (--size WxH)\n",
     {},
     RunInfo,
