@@ -12,6 +12,7 @@
 #include "cli/ImageInput.h"
 #include "framework/File.h"
 #include "image/BmpHeaderCheck.h"
+#include "image/BmpRecords.h"
 #include "image/RgbImage.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path, std::string& cau
         }
         FileFacts facts;
         std::array<unsigned char, 2> magic{};
-        facts.startsWithBm = file.Read(magic.data(), magic.size()) == 2 && magic[0] == 'B' && magic[1] == 'M';
+        facts.startsWithBm = file.Read(magic.data(), magic.size()) == 2 && (magic[0] | magic[1] << 8) == kBmpSignature;
         facts.length = file.GetLength();
         file.Close();
         facts.header = InspectBmpFile(path.c_str());

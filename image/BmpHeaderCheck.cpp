@@ -35,7 +35,7 @@ bool UsesMasks(std::uint32_t compression) {
     return compression == kBmpBitFields || compression == kBmpAlphaBitFields;
 }
 
-// Which encodings a compression code allows at a bit count; empty when none.
+// The encoding a compression code names at a bit count; false when it names none.
 bool EncodingOf(const BITMAPINFOHEADER& info, BmpEncoding& encoding) {
     const std::uint16_t bits = info.biBitCount;
     const std::uint32_t compression = info.biCompression;
