@@ -130,11 +130,12 @@ std::uint32_t PaletteEntries(const BmpHeaderInfo& header) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(room, maxEntries));
 }
 
-// Fills in what the decoding needs of an accepted file.
-void DescribeLayout(BmpHeaderInfo& header) {
+// Fills in what the decoding needs of an accepted file; maskBytesBehind are the bytes of
+// masks that follow a 40-byte header, which the palette (unused then) follows.
+void DescribeLayout(BmpHeaderInfo& header, std::size_t maskBytesBehind) {
     EncodingOf(header.infoHeader, header.encoding);
     header.paletteEntryBytes = header.headerSize == kOs2v1HeaderBytes ? kOs2v1PaletteEntryBytes : kPaletteEntryBytes;
-    header.paletteOffset = std::uint64_t{kFileHeaderBytes} + header.headerSize;
+    header.paletteOffset = std::uint64_t{kFileHeaderBytes} + header.headerSize + maskBytesBehind;
     header.paletteEntries = PaletteEntries(header);
     if (header.encoding == BmpEncoding::BitMasks && !UsesMasks(header.compression)) {
         header.masks = header.bitCount == 16 ? kDefault16Masks : kDefault32Masks;
@@ -191,6 +192,7 @@ BmpHeaderInfo ReadBmpHeaders(CFile& file) {
     info.verdict = CheckInfoHeader(info.infoHeader);
     if (info.verdict != BmpVerdict::Accepted) return info;
 
+    std::size_t maskBytesBehind = 0;
     if (UsesMasks(info.compression)) {
         // A 40-byte header is followed by its masks (four for ALPHABITFIELDS); a longer
         // one holds them from byte 40 on, the alpha mask at byte 52 where it has room.
@@ -199,7 +201,8 @@ BmpHeaderInfo ReadBmpHeaders(CFile& file) {
                                              : (info.headerSize >= kRgbaMasksHeaderBytes ? 4 : 3);
         std::array<std::uint8_t, 4 * kMaskBytes> maskBytes{};
         if (behind) {
-            if (file.Read(maskBytes.data(), maskCount * kMaskBytes) < maskCount * kMaskBytes) {
+            maskBytesBehind = maskCount * kMaskBytes;
+            if (file.Read(maskBytes.data(), maskBytesBehind) < maskBytesBehind) {
                 info.verdict = BmpVerdict::ShortInfoHeader;
                 return info;
             }
@@ -211,7 +214,7 @@ BmpHeaderInfo ReadBmpHeaders(CFile& file) {
         info.verdict = CheckMasks(info.masks);
         if (info.verdict != BmpVerdict::Accepted) return info;
     }
-    DescribeLayout(info);
+    DescribeLayout(info, maskBytesBehind);
     return info;
 }
 

@@ -158,7 +158,10 @@ TEST_F(BmpEncodings, MasksComeFromWhereTheHeaderKeepsThem) {
         const CRgbImage image = Load(file);
         EXPECT_EQ(PixelAt(image, 0, 0), (Rgb{0x11, 0x22, 0x33}));
         EXPECT_EQ(PixelAt(image, 1, 0), (Rgb{0x44, 0x55, 0x66}));
-        EXPECT_EQ(InspectBmpFile(dir.Put("alpha.bmp", file).c_str()).alphaIgnored, c.alphaIgnored);
+        const BmpHeaderInfo info = InspectBmpFile(dir.Put("alpha.bmp", file).c_str());
+        EXPECT_EQ(info.alphaIgnored, c.alphaIgnored);
+        // Masks behind a 40-byte header push the (unused) palette back.
+        EXPECT_EQ(info.paletteOffset, 14 + c.headerSize + (c.headerSize == 40 ? 4 * c.masks.size() : 0));
     }
 }
 
