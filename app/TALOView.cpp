@@ -9,8 +9,9 @@
 #include "app/TALODoc.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
-#include "framework/Trace.h"
+#include "framework/core/Trace.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 
 TALO_IMPLEMENT_DYNCREATE(CTALOView, CScrollView)

@@ -12,7 +12,7 @@
 #include "framework/IconResource.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDialog, CCmdTarget)
 

@@ -5,7 +5,7 @@
 #include "framework/MessageBox.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 TALO_IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)

@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-#include "framework/Archive.h"
-#include "framework/File.h"
+#include "framework/core/Archive.h"
+#include "framework/core/File.h"
 #include "framework/FileDialog.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "framework/DialogTemplate.h"
+#include "framework/core/DialogTemplate.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "framework/CommandUi.h"
 #include "framework/ControlBar.h"
 #include "framework/Document.h"
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "framework/LockKeys.h"
 #include "framework/MenuBuilder.h"
 #include "framework/MessageBox.h"
@@ -23,8 +23,8 @@
 #include "framework/View.h"
 #include "framework/IconResource.h"
 #include "framework/WinApp.h"
-#include "res/Resource.h"
-#include "res/ResourceTables.h"
+#include "framework/core/StandardIds.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 

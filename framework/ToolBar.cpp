@@ -16,7 +16,7 @@
 #include "framework/FloatingToolWindow.h"
 #include "framework/FrameWnd.h"
 #include "framework/ToolBarImages.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 

@@ -10,7 +10,7 @@
 #include "framework/FrameWnd.h"
 #include "framework/RecentFileList.h"
 #include "framework/Wnd.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 class CWnd;
 class CDocument;

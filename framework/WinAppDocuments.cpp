@@ -20,7 +20,7 @@
 #include "framework/Print.h"
 #include "framework/RecentFileList.h"
 #include "framework/WinApp.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpRecords.h"
 #include "image/ImageLimits.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/BitmapRecords.h"
+#include "framework/core/BitmapRecords.h"
 
 class CFile;
 

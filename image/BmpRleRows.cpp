@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpRowSources.h"
 #include "image/BmpRowStream.h"
 

@@ -14,6 +14,7 @@
 #include "app/TALODoc.h"
 #include "framework/DocTemplate.h"
 #include "framework/RecentFileList.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "res/VersionInfo.h"
 #include "tests/app/AppHarness.h"

@@ -7,8 +7,9 @@
 
 #include <new>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "framework/Print.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/app/AppHarness.h"
 

@@ -17,8 +17,9 @@
 
 #include "app/MainFrm.h"
 #include "framework/LockKeys.h"
-#include "framework/Trace.h"
+#include "framework/core/Trace.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 
@@ -326,27 +327,46 @@ TEST_F(MainFrame, WithoutAKeyboardStateTheLockKeysPressesAreFollowed) {
     EXPECT_EQ(bar.GetPaneText(1), before);
 }
 
+// A main frame one of whose bar-building steps fails.
+enum class BarStep { ToolBarCreate, ToolBarLoad, StatusBarCreate, StatusBarIndicators };
+
+class CFailingBarFrame : public CMainFrame {
+public:
+    explicit CFailingBarFrame(BarStep failing) : m_failing(failing) {}
+
+protected:
+    bool CreateToolBarWindow() override { return m_failing != BarStep::ToolBarCreate && CMainFrame::CreateToolBarWindow(); }
+    bool LoadToolBarButtons() override { return m_failing != BarStep::ToolBarLoad && CMainFrame::LoadToolBarButtons(); }
+    bool CreateStatusBarWindow() override {
+        return m_failing != BarStep::StatusBarCreate && CMainFrame::CreateStatusBarWindow();
+    }
+    bool SetStatusBarPanes() override {
+        return m_failing != BarStep::StatusBarIndicators && CMainFrame::SetStatusBarPanes();
+    }
+
+private:
+    BarStep m_failing;
+};
+
 TEST(MainFrameCreation, AFailingBarAbandonsTheFrameWithItsTraceLine) {
     EnsureQtApp();
     struct Case {
         const char* name;
-        CMainFrame::BarFailure failure;
+        BarStep failure;
         std::string trace;
     };
     const Case cases[] = {
-        {"toolbar window", CMainFrame::BarFailure::ToolBarCreate, "Failed to create toolbar\n"},
-        {"toolbar resource", CMainFrame::BarFailure::ToolBarLoad, "Failed to create toolbar\n"},
-        {"status bar window", CMainFrame::BarFailure::StatusBarCreate, "Failed to create status bar\n"},
-        {"status bar indicators", CMainFrame::BarFailure::StatusBarIndicators, "Failed to create status bar\n"},
+        {"toolbar window", BarStep::ToolBarCreate, "Failed to create toolbar\n"},
+        {"toolbar resource", BarStep::ToolBarLoad, "Failed to create toolbar\n"},
+        {"status bar window", BarStep::StatusBarCreate, "Failed to create status bar\n"},
+        {"status bar indicators", BarStep::StatusBarIndicators, "Failed to create status bar\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> lines;
         const TraceHook previous = SetTraceHook([&lines](const std::string& line) { lines.push_back(line); });
-        CMainFrame::InjectBarFailure(c.failure);
-        CMainFrame frame;
+        CFailingBarFrame frame(c.failure);
         const bool created = frame.LoadFrame(IDR_MAINFRAME, nullptr);
-        CMainFrame::InjectBarFailure(CMainFrame::BarFailure::None);
         SetTraceHook(previous);
 
         EXPECT_FALSE(created);

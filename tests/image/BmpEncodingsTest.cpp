@@ -8,12 +8,13 @@
 
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
-using bmpfix::Bmp;
-using bmpfix::Bytes;
+using talo_test::Bmp;
+using talo_test::Bytes;
 
 struct Rgb {
     std::uint8_t red, green, blue;
@@ -44,12 +45,12 @@ protected:
     CRgbImage Load(const Bytes& file) {
         CRgbImage image(3, 3);
         std::fill(image.GetPixels(), image.GetPixels() + image.GetBufferSize(), 0x5A);
-        EXPECT_TRUE(image.LoadBmp(dir.Put("encoded.bmp", file).c_str()));
+        EXPECT_TRUE(image.LoadBmp(dir.Write("encoded.bmp", file).c_str()));
         return image;
     }
-    BmpVerdict Verdict(const Bytes& file) { return InspectBmpFile(dir.Put("inspected.bmp", file).c_str()).verdict; }
+    BmpVerdict Verdict(const Bytes& file) { return InspectBmpFile(dir.Write("inspected.bmp", file).c_str()).verdict; }
 
-    bmpfix::TempDir dir;
+    talo_test::ScratchDir dir;
 };
 
 // One pixel of a 16- or 32-bit BITFIELDS file with the masks behind a 40-byte header.
@@ -62,7 +63,7 @@ Bytes OnePixel(std::uint16_t bits, std::uint32_t compression, std::vector<std::u
     b.masks = std::move(masks);
     PutLe(b.pixels, pixel, bits / 8);
     b.pixels.resize(4, 0);
-    return bmpfix::Build(b);
+    return talo_test::BuildBmp(b);
 }
 
 TEST_F(BmpEncodings, MaskFieldsScaleToEightBitsRoundingHalvesUp) {
@@ -122,7 +123,7 @@ TEST_F(BmpEncodings, UncompressedDirectColoursUseTheDefaultMasks) {
         b.masks = c.headerMasks;
         PutLe(b.pixels, c.pixel, c.bits / 8);
         b.pixels.resize(4, 0);
-        EXPECT_EQ(PixelAt(Load(bmpfix::Build(b)), 0, 0), c.expected);
+        EXPECT_EQ(PixelAt(Load(talo_test::BuildBmp(b)), 0, 0), c.expected);
     }
 }
 
@@ -154,11 +155,11 @@ TEST_F(BmpEncodings, MasksComeFromWhereTheHeaderKeepsThem) {
         b.masks = c.masks;
         // Alpha 0 in the first pixel: it still shows the colour it stores.
         b.pixels = {0x11, 0x22, 0x33, 0x00, 0x44, 0x55, 0x66, 0xFF};
-        const Bytes file = bmpfix::Build(b);
+        const Bytes file = talo_test::BuildBmp(b);
         const CRgbImage image = Load(file);
         EXPECT_EQ(PixelAt(image, 0, 0), (Rgb{0x11, 0x22, 0x33}));
         EXPECT_EQ(PixelAt(image, 1, 0), (Rgb{0x44, 0x55, 0x66}));
-        const BmpHeaderInfo info = InspectBmpFile(dir.Put("alpha.bmp", file).c_str());
+        const BmpHeaderInfo info = InspectBmpFile(dir.Write("alpha.bmp", file).c_str());
         EXPECT_EQ(info.alphaIgnored, c.alphaIgnored);
         // Masks behind a 40-byte header push the (unused) palette back.
         EXPECT_EQ(info.paletteOffset, 14 + c.headerSize + (c.headerSize == 40 ? 4 * c.masks.size() : 0));
@@ -188,7 +189,7 @@ TEST_F(BmpEncodings, MasksWithGapsOrOverlapsAreRefused) {
         EXPECT_EQ(Verdict(file), c.verdict) << DescribeBmpVerdict(Verdict(file));
         if (c.verdict == BmpVerdict::Accepted) continue;
         CRgbImage image(2, 1);
-        EXPECT_FALSE(image.LoadBmp(dir.Put("refused.bmp", file).c_str()));
+        EXPECT_FALSE(image.LoadBmp(dir.Write("refused.bmp", file).c_str()));
         EXPECT_EQ(image.GetWidth(), 2);
     }
 }
@@ -214,7 +215,7 @@ TEST_F(BmpEncodings, DirectColourRowsPadAndRunTopDown) {
                 }
                 if (bits == 16) b.pixels.insert(b.pixels.end(), {0xEE, 0xEE});
             }
-            const CRgbImage image = Load(bmpfix::Build(b));
+            const CRgbImage image = Load(talo_test::BuildBmp(b));
             ASSERT_EQ(image.GetHeight(), 2);
             const std::uint8_t red16[] = {0, 123, 255};  // 15 of 31: (15 * 255 + 15) / 31
             for (int y = 0; y < 2; ++y) {
@@ -251,7 +252,7 @@ TEST_F(BmpEncodings, DirectColourFilesCutShortAreBlackWhereTheyEnd) {
         b.bitCount = c.bits;
         const std::size_t rowBytes = c.bits == 16 ? 8 : 12;
         for (std::size_t i = 0; i < 2 * rowBytes; ++i) b.pixels.push_back(0xFF);  // white, 5-5-5 or 8-8-8
-        Bytes file = bmpfix::Build(b);
+        Bytes file = talo_test::BuildBmp(b);
         file.resize(file.size() - b.pixels.size() + c.keepBytes);
         const CRgbImage image = Load(file);
         for (int i = 0; i < 6; ++i) {
@@ -271,7 +272,7 @@ Bytes RleFile(std::uint32_t compression, std::int32_t width, std::int32_t height
     b.compression = compression;
     for (unsigned i = 0; i < entries; ++i) b.palette.push_back(Entry(i));
     b.pixels = std::move(codes);
-    return bmpfix::Build(b);
+    return talo_test::BuildBmp(b);
 }
 
 constexpr int kBlack = -1;
@@ -377,7 +378,7 @@ TEST_F(BmpEncodings, Os2OneHeaderHasSixteenBitSizesAndThreeBytePaletteEntries) {
 
     // 0xFFFF is 65535 pixels wide, not -1.
     const Bytes wide = WithFileHeader(header(0xFFFF, 1, 24), {}, Bytes(0xFFFF * 3 + 1, 0x40));
-    const BmpHeaderInfo info = InspectBmpFile(dir.Put("wide.bmp", wide).c_str());
+    const BmpHeaderInfo info = InspectBmpFile(dir.Write("wide.bmp", wide).c_str());
     EXPECT_EQ(info.verdict, BmpVerdict::Accepted);
     EXPECT_EQ(info.width, 65535);
     EXPECT_EQ(PixelAt(Load(wide), 65534, 0), (Rgb{0x40, 0x40, 0x40}));
@@ -406,7 +407,7 @@ TEST_F(BmpEncodings, Os2TwoHeadersHaveFourBytePaletteEntries) {
     rle.compression = 1;
     for (unsigned i = 0; i < 4; ++i) rle.palette.push_back(Entry(i));
     rle.pixels = {2, 3, 0, 1};
-    EXPECT_EQ(PixelAt(Load(bmpfix::Build(rle)), 1, 0), EntryColour(3));
+    EXPECT_EQ(PixelAt(Load(talo_test::BuildBmp(rle)), 1, 0), EntryColour(3));
 }
 
 TEST_F(BmpEncodings, RowsLongerOrShorterThanAReadBlockDecode) {
@@ -446,7 +447,7 @@ TEST_F(BmpEncodings, RowsLongerOrShorterThanAReadBlockDecode) {
                 else row[4 * std::size_t(x)] = std::uint8_t(v);  // blue only
             }
         }
-        const CRgbImage image = Load(bmpfix::Build(b));
+        const CRgbImage image = Load(talo_test::BuildBmp(b));
         int wrong = 0;
         for (std::int32_t r = 0; r < c.height && wrong < 3; ++r) {
             for (std::int32_t x = 0; x < c.width && wrong < 3; ++x) {

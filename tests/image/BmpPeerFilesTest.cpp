@@ -12,7 +12,8 @@
 #include <string>
 
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/image/Ppm.h"
 
 namespace {
@@ -37,7 +38,7 @@ void RescaleFields(Ppm& ref, const int (&bits)[3]) {
 }
 
 TEST(BmpPeerFiles, FilesOfOtherToolsEqualTheirOwnDecoding) {
-    const bmpfix::TempDir dir;
+    const talo_test::ScratchDir dir;
     const std::string script = std::string(TALO_TEST_SOURCE_DIR) + "/image/make_peer_files.py";
     const std::string log = dir.File("make.log");
     const std::string command = Python() + " '" + script + "' '" + dir.Path().string() + "' 2>'" + log + "'";
