@@ -176,15 +176,14 @@ BmpHeaderInfo ReadBmpHeaders(CFile& file) {
         return info;
     }
     info.headerSize = U32At(raw.data());
-    if (!IsKnownHeaderSize(info.headerSize)) {
-        info.verdict = BmpVerdict::UnsupportedHeaderSize;
-        return info;
-    }
-    if (file.Read(raw.data() + 4, info.headerSize - 4) < info.headerSize - 4) {
+    // A header of unknown size is still read as far as the Windows fields go, so that
+    // tools can say what it claims.
+    const std::uint32_t readBytes = IsKnownHeaderSize(info.headerSize) ? info.headerSize : kBitmapInfoHeaderBytes;
+    if (file.Read(raw.data() + 4, readBytes - 4) < readBytes - 4) {
         info.verdict = BmpVerdict::ShortInfoHeader;
         return info;
     }
-    info.infoHeader = DecodeAnyInfoHeader(raw.data(), info.headerSize);
+    info.infoHeader = DecodeAnyInfoHeader(raw.data(), readBytes);
     info.width = info.infoHeader.biWidth;
     info.height = info.infoHeader.biHeight;
     info.bitCount = info.infoHeader.biBitCount;

@@ -35,6 +35,11 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
     alpha32.resize(alpha32.size() + 8, 0x80);
     Bytes cut16 = BmpHeaders(3, 2, 16, 0, 54);
     cut16.resize(54 + 8 + 3);  // rows of 8 bytes: 6 of pixels, 2 of padding
+    Bytes unknownHeader = Bmp24(2, 3, std::vector<Rgb>(6));
+    unknownHeader[14] = 66;  // biSize
+    // OS/2 1.x: a 12-byte header of 16-bit sizes, a palette of 3-byte entries.
+    Bytes os2 = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26 + 6, 0, 0, 0, 12, 0, 0, 0, 3, 0, 1, 0, 1, 0, 8, 0};
+    os2.insert(os2.end(), {1, 2, 3, 4, 5, 6, 0, 1, 0, 0});
     Bytes thirteen = Bmp24(1, 1, {{}});
     thirteen.resize(13);
     Bytes cutRows = Bmp24(3, 2, std::vector<Rgb>(6));
@@ -47,6 +52,8 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
         {"cut_rows.bmp", cutRows, "bmp, 3x2, 24 bpp, accepted by the reader, but the pixel data ends early: 17 of 24 bytes"},
         {"bits32.bmp", bmp32, "bmp, 4x2, 32 bpp, accepted"},
         {"rle8.bmp", rle8, "bmp, 2x2, 8 bpp RLE8, accepted"},
+        {"header66.bmp", unknownHeader, "bmp, 2x3, 24 bpp, " + Refused(BmpVerdict::UnsupportedHeaderSize)},
+        {"os2.bmp", os2, "bmp, 3x1, 8 bpp, accepted"},
         {"rle4_at_8.bmp", rle4At8, "bmp, 2x2, 8 bpp RLE4, " + Refused(BmpVerdict::Compressed)},
         {"alpha32.bmp", alpha32, "bmp, 2x1, 32 bpp ALPHABITFIELDS, accepted, alpha ignored"},
         {"cut16.bmp", cut16, "bmp, 3x2, 16 bpp, accepted by the reader, but the pixel data ends early: 11 of 16 bytes"},
