@@ -40,7 +40,9 @@ std::size_t StreamBmpRows(CFile& file, std::uint64_t rowBytes, unsigned bitsPerP
             const std::size_t reached = std::min<std::size_t>(chunk, (got + rowBytes - 1) / rowBytes);
             for (std::size_t k = 0; k < reached; ++k) {
                 std::uint8_t* const out = rows.RowOf(first + k);
-                const std::size_t pixels = wholePixels(std::min<std::uint64_t>(got - k * rowBytes, rowBytes));
+                // Whole rows need no division: narrow pictures have hundreds of millions.
+                const std::size_t supplied = std::min<std::size_t>(got - k * rowBytes, rowBytes);
+                const std::size_t pixels = supplied == rowBytes ? rows.width : wholePixels(supplied);
                 if (pixels > 0) convert(out, block.get() + k * rowBytes, pixels);
                 finishRow(out, pixels);
             }
