@@ -146,6 +146,25 @@ void DescribeLayout(BmpHeaderInfo& header, std::size_t maskBytesBehind) {
     header.pixelBytes = BmpRowBytes(static_cast<std::uint32_t>(header.width), header.bitCount) * rows;
 }
 
+// The masks of a BITFIELDS or ALPHABITFIELDS file into header.masks. A 40-byte header
+// is followed by them (four for ALPHABITFIELDS), and bytesBehind says how many bytes
+// they take there; a longer header holds them from byte 40 on, the alpha mask at byte
+// 52 where it has room. False when the file ends inside them.
+bool ReadMasks(CFile& file, const std::uint8_t* raw, BmpHeaderInfo& header, std::size_t& bytesBehind) {
+    const bool behind = header.headerSize == kBitmapInfoHeaderBytes;
+    const std::size_t count = behind ? (header.compression == kBmpAlphaBitFields ? 4 : 3)
+                                     : (header.headerSize >= kRgbaMasksHeaderBytes ? 4 : 3);
+    std::array<std::uint8_t, 4 * kMaskBytes> bytes{};
+    if (behind) {
+        bytesBehind = count * kMaskBytes;
+        if (file.Read(bytes.data(), bytesBehind) < bytesBehind) return false;
+    } else {
+        std::copy_n(raw + kBitmapInfoHeaderBytes, count * kMaskBytes, bytes.data());
+    }
+    header.masks = {U32At(&bytes[0]), U32At(&bytes[4]), U32At(&bytes[8]), count == 4 ? U32At(&bytes[12]) : 0};
+    return true;
+}
+
 }  // namespace
 
 BmpVerdict CheckBmpHeaders(const BITMAPFILEHEADER& fileHeader, const BITMAPINFOHEADER& infoHeader,
@@ -193,23 +212,10 @@ BmpHeaderInfo ReadBmpHeaders(CFile& file) {
 
     std::size_t maskBytesBehind = 0;
     if (UsesMasks(info.compression)) {
-        // A 40-byte header is followed by its masks (four for ALPHABITFIELDS); a longer
-        // one holds them from byte 40 on, the alpha mask at byte 52 where it has room.
-        const bool behind = info.headerSize == kBitmapInfoHeaderBytes;
-        const std::size_t maskCount = behind ? (info.compression == kBmpAlphaBitFields ? 4 : 3)
-                                             : (info.headerSize >= kRgbaMasksHeaderBytes ? 4 : 3);
-        std::array<std::uint8_t, 4 * kMaskBytes> maskBytes{};
-        if (behind) {
-            maskBytesBehind = maskCount * kMaskBytes;
-            if (file.Read(maskBytes.data(), maskBytesBehind) < maskBytesBehind) {
-                info.verdict = BmpVerdict::ShortInfoHeader;
-                return info;
-            }
-        } else {
-            std::copy_n(raw.data() + kBitmapInfoHeaderBytes, maskCount * kMaskBytes, maskBytes.data());
+        if (!ReadMasks(file, raw.data(), info, maskBytesBehind)) {
+            info.verdict = BmpVerdict::ShortInfoHeader;
+            return info;
         }
-        info.masks = {U32At(&maskBytes[0]), U32At(&maskBytes[4]), U32At(&maskBytes[8]),
-                      maskCount == 4 ? U32At(&maskBytes[12]) : 0};
         info.verdict = CheckMasks(info.masks);
         if (info.verdict != BmpVerdict::Accepted) return info;
     }
