@@ -5,9 +5,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
+#include "framework/core/FileReplacement.h"
 #include "framework/FileDialog.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
@@ -29,6 +32,8 @@ std::string OpenFailureCause(const std::string& path) {
     const QFileInfo info(QFile::decodeName(path.c_str()));
     if (!info.exists()) return "파일이 없습니다.";
     if (info.isDir()) return "폴더입니다.";
+    // A FIFO, device or socket: the file layer reads only what ends.
+    if (!info.isFile()) return "일반 파일이 아닙니다.";
     if (!info.isReadable()) return "파일을 읽을 권한이 없습니다.";
     return "파일을 열지 못했습니다.";
 }
@@ -39,9 +44,15 @@ void UpdateMainFrameTitle() {
     static_cast<CFrameWnd*>(main)->OnUpdateFrameTitle();
 }
 
-std::string FileTitle(const std::string& path) {
-    return QFileInfo(QFile::decodeName(path.c_str())).fileName().toStdString();
+// Full paths, so that a recent-file entry still names the file from another folder.
+// Worked on as bytes: a file name need not be valid UTF-8, and must still name its file.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
 }
+
+std::string FileTitle(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 }  // namespace
 
@@ -77,16 +88,21 @@ bool CDocument::OnOpenDocument(const char* path) {
 }
 
 bool CDocument::OnSaveDocument(const char* path) {
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+    // Replaced as a whole, like every file the program writes: a failed save leaves the
+    // old file, and a FIFO nobody reads is refused instead of freezing the window.
+    CFileReplacement replacement;
+    if (!replacement.Begin(path)) {
         AfxMessageBox("문서를 저장할 수 없습니다.\n" + std::string(path), MB_ICONSTOP);
         return false;
     }
     try {
-        CArchive archive(file, CArchive::store);
+        CArchive archive(replacement.File(), CArchive::store);
         Serialize(archive);
-        file.Close();
     } catch (const CFileException&) {
+        AfxMessageBox("문서를 저장하는 중에 오류가 생겼습니다.\n" + std::string(path), MB_ICONSTOP);
+        return false;
+    }
+    if (!replacement.Commit()) {
         AfxMessageBox("문서를 저장하는 중에 오류가 생겼습니다.\n" + std::string(path), MB_ICONSTOP);
         return false;
     }
@@ -113,8 +129,7 @@ void CDocument::OnFileSave() { DoSave(m_strPathName.c_str()); }
 void CDocument::OnFileSaveAs() { DoSave(nullptr); }
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
-    // Full paths, so that a recent-file entry still names the file from another folder.
-    m_strPathName = QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()).toStdString();
+    m_strPathName = AbsolutePath(path);
     SetTitle(FileTitle(m_strPathName));
     if (addToRecentFiles && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(m_strPathName);
 }

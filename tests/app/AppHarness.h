@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,7 +80,8 @@ protected:
             return IDOK;
         });
         CFileDialog::SetHook([this](const CFileDialog& dialog) -> std::optional<std::string> {
-            m_dialogs.push_back({dialog.IsOpenDialog(), dialog.GetFlags(), dialog.GetFilters().size()});
+            m_dialogs.push_back(
+                {dialog.IsOpenDialog(), dialog.GetFlags(), dialog.GetFilters().size(), dialog.GetInitialFileName()});
             if (m_answers.empty()) return std::nullopt;
             std::optional<std::string> answer = m_answers.front();
             m_answers.pop_front();
@@ -126,8 +128,16 @@ protected:
         return QFile::encodeName(path).toStdString();
     }
 
+    // Writes a file by a path of bytes, which need not be valid UTF-8.
+    static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(out.good()) << path;
+    }
+
+    // A path in the test's folder; name is taken as bytes.
     std::string PathIn(const std::string& name) const {
-        return QFile::encodeName(m_dir.filePath(QString::fromStdString(name))).toStdString();
+        return QFile::encodeName(m_dir.path()).toStdString() + "/" + name;
     }
 
     QWidget* Viewport() const { return static_cast<QAbstractScrollArea*>(View()->GetWidget())->viewport(); }
@@ -145,6 +155,7 @@ protected:
         bool open;
         unsigned flags;
         std::size_t filterCount;
+        std::string initialFileName;
     };
 
     QTemporaryDir m_dir;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,8 +205,22 @@ TEST_F(MainFrame, EditCommandsAreDisabledEverywhere) {
     EXPECT_TRUE(Button(ID_FILE_NEW)->isEnabled());
 }
 
+// The leftmost column of the status bar's message area that holds text (dark pixels).
+int FirstTextColumn(QStatusBar& bar) {
+    const QImage image = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x < image.width() / 2; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 96) return x;
+        }
+    }
+    return -1;
+}
+
 TEST_F(MainFrame, ButtonsShowTooltipAndPromptWhileThePointerRests) {
     EXPECT_EQ(MessagePane(), "준비");
+    QStatusBar& statusBar = *m_frame->GetStatusBar().GetStatusBarWidget();
+    const int idleText = FirstTextColumn(statusBar);
+    ASSERT_GE(idleText, 0);
     QAction* save = Button(ID_FILE_SAVE);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->toolTip().toStdString(), "저장");
@@ -216,6 +231,8 @@ TEST_F(MainFrame, ButtonsShowTooltipAndPromptWhileThePointerRests) {
     QEnterEvent enter(centre, button->mapTo(Window(), centre), button->mapToGlobal(centre));
     QApplication::sendEvent(button, &enter);
     EXPECT_EQ(MessagePane(), "현재 열린 문서를 저장합니다");
+    // Prompt and idle text start at one x; their first letters' own side bearings may differ by a pixel.
+    EXPECT_LE(std::abs(FirstTextColumn(statusBar) - idleText), 1);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
@@ -317,14 +334,23 @@ TEST_F(MainFrame, StatusBarPanesShowLocksThatAreOn) {
 
 TEST_F(MainFrame, WithoutAKeyboardStateTheLockKeysPressesAreFollowed) {
     // Offscreen has no keyboard indicators: each press of a lock key toggles its pane.
+    struct Case {
+        Qt::Key key;
+        int pane;
+        const char* text;
+    };
+    const Case cases[] = {{Qt::Key_CapsLock, 1, "CAP"}, {Qt::Key_NumLock, 2, "NUM"}, {Qt::Key_ScrollLock, 3, "SCRL"}};
     const CStatusBar& bar = m_frame->GetStatusBar();
-    const std::string before = bar.GetPaneText(1);
-    QTest::keyClick(Window(), Qt::Key_CapsLock);
-    m_frame->OnIdleUpdateCmdUI();
-    EXPECT_NE(bar.GetPaneText(1), before);
-    QTest::keyClick(Window(), Qt::Key_CapsLock);
-    m_frame->OnIdleUpdateCmdUI();
-    EXPECT_EQ(bar.GetPaneText(1), before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string before = bar.GetPaneText(c.pane);
+        QTest::keyClick(Window(), c.key);
+        m_frame->OnIdleUpdateCmdUI();
+        EXPECT_EQ(bar.GetPaneText(c.pane), before.empty() ? c.text : "");
+        QTest::keyClick(Window(), c.key);
+        m_frame->OnIdleUpdateCmdUI();
+        EXPECT_EQ(bar.GetPaneText(c.pane), before);
+    }
 }
 
 // A main frame one of whose bar-building steps fails.
