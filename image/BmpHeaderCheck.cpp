@@ -68,6 +68,9 @@ BmpVerdict CheckSignature(const BITMAPFILEHEADER& fileHeader) {
 // Every rule but the masks'.
 BmpVerdict CheckInfoHeader(const BITMAPINFOHEADER& info) {
     if (!IsKnownHeaderSize(info.biSize)) return BmpVerdict::UnsupportedHeaderSize;
+    // Embedded JPEG and PNG state bit count 0: the compression is the reason to name.
+    const bool embedded = (info.biCompression == kBmpJpeg && !IsOs2v2(info.biSize)) || info.biCompression == kBmpPng;
+    if (embedded) return BmpVerdict::Compressed;
     switch (info.biBitCount) {
         case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
         default: return BmpVerdict::UnsupportedBitCount;
@@ -238,7 +241,7 @@ const char* DescribeBmpVerdict(BmpVerdict verdict) {
         case BmpVerdict::ShortInfoHeader: return "the file ends inside the info header or its bit masks";
         case BmpVerdict::UnsupportedHeaderSize: return "the info header has an unknown size";
         case BmpVerdict::UnsupportedBitCount: return "only 1, 2, 4, 8, 16, 24 and 32 bits per pixel are supported";
-        case BmpVerdict::Compressed: return "this compression is not supported at this bit count";
+        case BmpVerdict::Compressed: return "the compression is not supported, or not at this bit count";
         case BmpVerdict::BadBitMasks: return "the bit masks overlap or have gaps";
         case BmpVerdict::NegativeWidth: return "the width is negative";
         case BmpVerdict::TooLarge: return "the picture is too large to load";
