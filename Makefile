@@ -25,6 +25,7 @@ run: configure
 	@bash scripts/run.sh $(BUILD)
 
 test: build
+	@bash scripts/setup-deps.sh test
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench:
@@ -34,7 +35,7 @@ bench:
 	@bash scripts/bench.sh $(BUILD)
 
 asan-test:
-	@bash scripts/setup-deps.sh build run
+	@bash scripts/setup-deps.sh build run test
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTALO_SANITIZE=address,undefined -DTALO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \

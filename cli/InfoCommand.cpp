@@ -17,6 +17,7 @@
 #include "cli/StandardStreams.h"
 #include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
+#include "image/BmpRecords.h"
 #include "image/RgbImage.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path, std::string& cau
         FileFacts facts;
         facts.head.resize(kPngHeadBytes);
         facts.head.resize(file.Read(facts.head.data(), facts.head.size()));
-        facts.startsWithBm = facts.head.size() >= 2 && facts.head[0] == 'B' && facts.head[1] == 'M';
+        facts.startsWithBm = facts.head.size() >= 2 && (facts.head[0] | facts.head[1] << 8) == kBmpSignature;
         facts.length = file.GetLength();
         file.SeekToBegin();
         facts.header = ReadBmpHeaders(file);
@@ -66,11 +67,13 @@ std::string DescribeBmp(const BmpHeaderInfo& header, std::uint64_t fileLength) {
     if (HeaderWasRead(header.verdict)) {
         line += ", " + std::to_string(header.width) + "x" + std::to_string(header.height) + ", " +
                 std::to_string(header.bitCount) + " bpp";
+        const std::string compression = BmpCompressionName(header);
+        if (!compression.empty()) line += " " + compression;
     }
     if (header.verdict == BmpVerdict::Accepted) {
         const std::string shortfall = BmpShortfall(header, fileLength);
         if (!shortfall.empty()) return line + ", accepted by the reader, but " + shortfall;
-        return line + ", accepted";
+        return line + (header.alphaIgnored ? ", accepted, alpha ignored" : ", accepted");
     }
     return line + ", refused: " + DescribeBmpVerdict(header.verdict);
 }
@@ -80,18 +83,11 @@ struct Description {
     FileKind type = FileKind::Unknown;
     std::optional<std::int64_t> width, height;
     std::optional<int> bitCount;
-    std::string compression;          // "none", "rle8", ...; empty when unknown
+    std::string compression;          // "none", "RLE8", ...; empty when unknown
     const char* verdict = "refused";  // "accepted", "refused" or "needs size"
     std::string reason;
     std::string line;  // the prose after "PATH: "
 };
-
-// The BMP compression codes by name, as the biCompression field stores them.
-std::string CompressionName(std::uint32_t code) {
-    static constexpr const char* kNames[] = {"none", "rle8", "rle4", "bitfields", "jpeg", "png", "alphabitfields"};
-    if (code < std::size(kNames)) return kNames[code];
-    return "code " + std::to_string(code);
-}
 
 Description DescribeBmpFile(const FileFacts& facts) {
     Description d;
@@ -101,7 +97,8 @@ Description DescribeBmpFile(const FileFacts& facts) {
         d.width = facts.header.width;
         d.height = facts.header.height;
         d.bitCount = facts.header.bitCount;
-        d.compression = CompressionName(facts.header.compression);
+        const std::string compression = BmpCompressionName(facts.header);
+        d.compression = compression.empty() ? "none" : compression;
     }
     if (facts.header.verdict != BmpVerdict::Accepted) {
         d.reason = DescribeBmpVerdict(facts.header.verdict);
@@ -204,11 +201,13 @@ const CommandInfo kInfoCommand{
     "info FILE... [--json]",
     "describe image files and whether TALO's reader accepts them",
     "Prints one line per file: its type, and for a BMP or PNG file its width,\n"
-    "height and bits per pixel as stored, then whether it can be read and, if not,\n"
-    "why. The type comes from the name (.bmp, .raw, .png); a file with another name\n"
-    "(or \"-\", standard input) is a PNG file when it starts with the PNG signature\n"
-    "and a BMP file when it starts with \"BM\". RAW files have no header: their byte\n"
-    "count is shown, and reading them needs a size.\n"
+    "height and bits per pixel (for BMP also the compression) as stored, then\n"
+    "whether it can be read and, if not, why; \"alpha ignored\" when a BMP file has\n"
+    "an alpha channel, which the reader drops (each pixel shows the colour it\n"
+    "stores). The type comes from the name (.bmp, .raw, .png); a file with another\n"
+    "name (or \"-\", standard input) is a PNG file when it starts with the PNG\n"
+    "signature and a BMP file when it starts with \"BM\". RAW files have no header:\n"
+    "their byte count is shown, and reading them needs a size.\n"
     "\n"
     "  --json   one JSON object a line instead, per file: path, type, width, height,\n"
     "           bit_count, compression, verdict (accepted, refused or needs size)\n"
@@ -219,8 +218,9 @@ const CommandInfo kInfoCommand{
     "opened at all; the other files are still described.\n"
     "\n"
     "Example:\n"
-    "  $ talo-image info photo.bmp scan.raw\n"
+    "  $ talo-image info photo.bmp logo.bmp scan.raw\n"
     "  photo.bmp: bmp, 640x480, 24 bpp, accepted\n"
+    "  logo.bmp: bmp, 127x64, 8 bpp RLE8, accepted\n"
     "  scan.raw: raw, 307200 bytes, headerless: needs a size to be read (--size WxH)\n",
     kOptions,
     RunInfo,

@@ -29,8 +29,8 @@ const CommandInfo* FindCommand(std::string_view name) {
 
 int PrintOverview() {
     std::printf("Usage: talo-image COMMAND [ARGUMENTS]\n\n"
-                "TALO's image core from the command line: reads BMP (4, 8, 24 bits per pixel),\n"
-                "PNG and headerless 8-bit grey RAW files, writes 24-bit BMP and PNG files.\n"
+                "TALO's image core from the command line: reads BMP (every common kind), PNG\n"
+                "and headerless 8-bit grey RAW files, writes 24-bit BMP and PNG files.\n"
                 "\"-\" names standard input or output.\n\n"
                 "Commands:\n");
     for (const CommandInfo* command : kCommands) {

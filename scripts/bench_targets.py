@@ -31,6 +31,17 @@ def ms(b, key="real_time"):
     return b[key] * scale
 
 
+def processor():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return "unknown"
+
+
 def main(paths):
     runs = load(paths)
     rows = []
@@ -66,13 +77,18 @@ def main(paths):
             faster("LoadBmp 24-bit vs read()", load_bmp, "BM_PlainRead/bits:24/real_time", 0.8)
             faster("LoadBmp 24-bit vs stb_image", load_bmp, "BM_StbLoad/bits:24/real_time", 8)
         faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 3)
+    for bits, name in ((16, "16-bit 5-6-5"), (32, "32-bit"), (0, "RLE8")):
+        faster(f"LoadBmp {name} vs OpenCV imread", f"BM_LoadBmp/bits:{bits}/real_time",
+               f"BM_OpenCvImread/bits:{bits}/real_time", 1)
+    below("LoadBmp 8-bit 1 x 536,870,911, sparse file", "BM_LoadBmpNarrowSparse/iterations:2/real_time",
+          "real_time", 8000, "ms")
     faster("SaveBmp 24-bit vs write(), apart", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time", 0.8)
     turns = next((b for n, b in runs.items() if n.startswith("BM_SaveBmpBesideWrite")), None)
     if turns:
         ratio = turns["save_speed_ratio"]
         rows.append(("SaveBmp 24-bit vs write(), taking turns", f"{turns['save_ms']:.1f} ms",
                      f"{turns['write_ms']:.1f} ms", f"{ratio:.2f}x (>= 0.8x)", "yes" if ratio >= 0.8 else "NO"))
-    for bits in (24, 8, 4):
+    for bits in (24, 8, 4, 16, 32):
         below(f"LoadBmp {bits}-bit peak memory over buffer",
               f"BM_LoadBmpPeakMemory/bits:{bits}/iterations:1", "over_buffer_MiB", 8, "MiB")
     for content in ("noise", "gradient", "single_colour"):
@@ -84,6 +100,10 @@ def main(paths):
     for name in sorted(n for n in runs if n.startswith("BM_RepaintView/")):
         below(f"Repaint 1024x1024 view, {name.split('/', 1)[1]}", name, "cpu_time", 8, "ms CPU")
 
+    below("LoadBmp RLE8 peak memory over buffer", "BM_LoadBmpPeakMemory/bits:0/iterations:1", "over_buffer_MiB", 8,
+          "MiB")
+
+    print(f"processor: {processor()}")
     headers = ("target", "measured", "reference", "ratio / limit", "met")
     widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]
     line = lambda r: "  ".join(str(v).ljust(w) for v, w in zip(r, widths))

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that TALO needs and that are still missing.
-# Usage: scripts/setup-deps.sh [GROUP...]  with groups: build (default), run, package, bench,
-# fuzz, desktop. Each group lists what its own step needs, nothing more.
+# Usage: scripts/setup-deps.sh [GROUP...]  with groups: build (default), run, test,
+# package, bench, fuzz, desktop. Each group lists what its own step needs, nothing more.
 # Idempotent: packages already present are left alone; nothing is installed when none is missing.
 set -euo pipefail
 
 declare -A groups=(
   # Compiler and CMake; GoogleTest; Qt Widgets, PrintSupport and Test; Xkb for the lock
-  # keys; libspng for talo-image's PNG; strace for the test of the order of flushes.
-  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev strace"
+  # keys; libspng for talo-image's PNG.
+  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev"
   # What the window looks for only when it runs, and so its tests: the Korean font and
   # Qt's own translations.
   [run]="fonts-nanum qt6-translations-l10n"
-  # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the
-  # binaries; desktop-file-validate checks the entry.
-  [package]="dpkg-dev file desktop-file-utils"
+  # The tests that look through other tools (each skips where its tool is missing):
+  # strace for the order of flushes; python3, ImageMagick and Pillow for other
+  # writers' BMP files; desktop-file-validate; the package test's dpkg tools and file;
+  # bash-completion for the completion test.
+  [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion"
+  # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the binaries.
+  [package]="dpkg-dev file"
   [bench]="libbenchmark-dev libstb-dev libopencv-dev python3"
   [fuzz]="clang libclang-rt-dev python3"
   [desktop]="xvfb xauth xdotool imagemagick"

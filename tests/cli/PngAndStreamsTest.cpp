@@ -235,7 +235,7 @@ TEST(PngAndStreams, InfoJsonDescribesEachFileAsOneObjectALine) {
     const Expected expected[] = {
         {"photo.bmp", "bmp", 3, 2, 24, "none", "accepted"},
         {"deep.png", "png", 2, 1, 64, "deflate", "accepted"},
-        {"rle8.bmp", "bmp", 2, 2, 8, "rle8", nullptr},
+        {"rle8.bmp", "bmp", 2, 2, 8, "RLE8", nullptr},
         {"scan.raw", "raw", -1, -1, 8, "none", "needs size"},
         {"odd \"name\"\t\xEF\xBF\xBD.bmp", "bmp", 1, 1, 24, "none", "accepted"},
     };
