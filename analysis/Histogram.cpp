@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "analysis/BarHeight.h"
+#include "framework/ParallelRows.h"
 
 namespace {
 
@@ -106,34 +108,55 @@ void AddLanes(LaneTables& lanes, Totals& totals) {
     }
 }
 
+// Counts stored rows [begin, end) into totals.
+void CountRows(const CRgbImage& source, std::size_t begin, std::size_t end, Totals& totals) {
+    const std::size_t width = static_cast<std::size_t>(source.GetWidth());
+    const std::size_t stride = static_cast<std::size_t>(source.GetStride());
+    LaneTables lanes{};
+    const std::uint8_t* const pixels = source.GetPixels();
+    // A lane entry counts at most the pixels seen since the last flush; flushing
+    // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
+    std::uint64_t sinceFlush = 0;
+    bool repeating = true;
+    for (std::size_t row = begin; row < end; ++row) {
+        if (sinceFlush + width > UINT32_MAX) {
+            AddLanes(lanes, totals);
+            sinceFlush = 0;
+        }
+        const std::uint8_t* const p = pixels + row * stride;
+        if (repeating || row % kProbeRows == 0) {
+            repeating = CountRowOfRuns(p, width, lanes);
+        } else {
+            CountPlainRow(p, width, lanes);
+        }
+        sinceFlush += width;
+    }
+    AddLanes(lanes, totals);
+}
+
 // Every pixel counted once per channel. The tally is 64-bit; the stored count
 // saturates at the 32-bit limit, which only images of more than 2^31 - 1 pixels reach.
+// Large pictures are counted a range of rows per thread, and the ranges' tallies
+// added: a sum does not depend on how it is split.
 ChannelCounts Count(const CRgbImage& source) {
     Totals totals{};
     const std::size_t width = static_cast<std::size_t>(source.GetWidth());
     const std::size_t height = static_cast<std::size_t>(source.GetHeight());
-    const std::size_t stride = static_cast<std::size_t>(source.GetStride());
     if (width != 0 && height != 0) {
-        LaneTables lanes{};
-        const std::uint8_t* const pixels = source.GetPixels();
-        // A lane entry counts at most the pixels seen since the last flush; flushing
-        // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
-        std::uint64_t sinceFlush = 0;
-        bool repeating = true;
-        for (std::size_t row = 0; row < height; ++row) {
-            if (sinceFlush + width > UINT32_MAX) {
-                AddLanes(lanes, totals);
-                sinceFlush = 0;
+        const std::size_t ranges = talo::RangesFor(height, static_cast<std::size_t>(source.GetStride()));
+        if (ranges == 1) {
+            CountRows(source, 0, height, totals);
+        } else {
+            std::vector<Totals> partial(ranges);
+            talo::ForEachRange(height, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
+                CountRows(source, begin, end, partial[index]);
+            });
+            for (const Totals& part : partial) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    for (std::size_t v = 0; v < 256; ++v) totals[c][v] += part[c][v];
+                }
             }
-            const std::uint8_t* const p = pixels + row * stride;
-            if (repeating || row % kProbeRows == 0) {
-                repeating = CountRowOfRuns(p, width, lanes);
-            } else {
-                CountPlainRow(p, width, lanes);
-            }
-            sinceFlush += width;
         }
-        AddLanes(lanes, totals);
     }
 
     constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();

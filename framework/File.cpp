@@ -95,6 +95,30 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+    if (m_bytes != nullptr) {
+        if (offset >= m_byteCount) return 0;
+        const std::size_t n = std::min<std::size_t>(count, m_byteCount - static_cast<std::size_t>(offset));
+        if (n != 0) std::memcpy(buffer, m_bytes + offset, n);
+        return n;
+    }
+    if (m_fd < 0) Fail("read", EBADF);
+    if (offset > static_cast<std::uint64_t>(INT64_MAX)) Fail("read", EINVAL);
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t chunk = std::min<std::size_t>(count - done, std::size_t{1} << 30);
+        const ssize_t n = ::pread(m_fd, out + done, chunk, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("read", errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 void CFile::Write(const void* buffer, std::size_t count) {
     if (m_fd < 0) Fail("write", EBADF);
     const auto* in = static_cast<const unsigned char*>(buffer);

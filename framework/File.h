@@ -45,6 +45,9 @@ public:
 
     // Reads up to count bytes at the current position; fewer only at the end of the file.
     std::size_t Read(void* buffer, std::size_t count);
+    // Reads up to count bytes at offset from the start without moving the position;
+    // fewer only at the end of the file. Several threads may read at once.
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
     void Write(const void* buffer, std::size_t count);
     std::uint64_t GetPosition() const;
     void SeekToBegin();

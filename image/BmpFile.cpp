@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/File.h"
+#include "framework/ParallelRows.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpRecords.h"
 #include "image/FileReplacement.h"
@@ -127,21 +128,24 @@ std::size_t ReadTopDownTrueColourRows(CFile& file, const Rows& rows) {
     return rows.count;
 }
 
-// Palette rows are read a few at a time and expanded into their stored rows.
-// Returns the number of file rows (in file order) that were written; from there on the
-// file supplied nothing and the caller blackens the remaining rows.
-std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTable& table, const Rows& rows) {
+// Palette rows from firstRow up to endRow (file order) are read a few at a time, by
+// read(buffer, count) from the file position of firstRow on, and expanded into their
+// stored rows. Returns the file row past the last one written; from there on the file
+// supplied nothing and the caller blackens the remaining rows.
+template <typename Read>
+std::size_t ReadIndexedRows(Read read, std::uint16_t bitCount, const ColourTable& table, const Rows& rows,
+                            std::size_t firstRow, std::size_t endRow) {
     const std::size_t rowBytes = IndexedRowBytes(static_cast<std::int32_t>(rows.width), bitCount);
-    if (rowBytes == 0 || rows.count == 0) return 0;
+    if (rowBytes == 0 || firstRow >= endRow) return firstRow;
     const std::size_t chunkRows = std::clamp<std::size_t>(kScratchTargetBytes / rowBytes, 1, kMaxScratchRows);
     std::vector<std::uint8_t> scratch(chunkRows * rowBytes);
     const PairTable pairs = bitCount == 4 ? PairsOf(table) : PairTable{};
     const std::size_t pixelsPerByte = bitCount == 8 ? 1 : 2;
 
-    for (std::size_t first = 0; first < rows.count; first += chunkRows) {
-        const std::size_t chunk = std::min(chunkRows, rows.count - first);
+    for (std::size_t first = firstRow; first < endRow; first += chunkRows) {
+        const std::size_t chunk = std::min(chunkRows, endRow - first);
         const std::size_t want = chunk * rowBytes;
-        const std::size_t got = file.Read(scratch.data(), want);
+        const std::size_t got = read(scratch.data(), want);
         // Rows the file reached at least in part; the caller blackens those it did not.
         const std::size_t reached = std::min(chunk, (got + rowBytes - 1) / rowBytes);
         for (std::size_t k = 0; k < reached; ++k) {
@@ -161,7 +165,59 @@ std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const ColourTab
         }
         if (got < want) return first + reached;
     }
-    return rows.count;
+    return endRow;
+}
+
+// Each range of file rows is read at its own offset, on a thread of its own: most of a
+// fresh load is the kernel's zeroing of new pages, which the faults of every thread
+// share out. Returns, for each range, the byte span of the buffer that the file did not
+// supply, to be blackened afterwards.
+struct Span {
+    std::size_t offset;
+    std::size_t count;
+};
+
+std::vector<Span> ReadRowsInRanges(CFile& file, const BmpHeaderInfo& header, const ColourTable& table,
+                                   const Rows& rows, std::size_t ranges) {
+    const bool indexed = header.bitCount != 24;
+    const std::size_t fileRowBytes =
+        indexed ? IndexedRowBytes(static_cast<std::int32_t>(rows.width), header.bitCount) : rows.stride;
+    std::vector<Span> missing(ranges);
+    talo::ForEachRange(rows.count, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
+        std::uint64_t offset = header.offBits + std::uint64_t{begin} * fileRowBytes;
+        if (!indexed) {
+            const std::size_t want = (end - begin) * rows.stride;
+            const std::size_t got = file.ReadAt(offset, rows.pixels + begin * rows.stride, want);
+            missing[index] = {begin * rows.stride + got, want - got};
+            return;
+        }
+        const auto read = [&file, &offset](void* buffer, std::size_t count) {
+            const std::size_t got = file.ReadAt(offset, buffer, count);
+            offset += got;
+            return got;
+        };
+        const std::size_t written = ReadIndexedRows(read, header.bitCount, table, rows, begin, end);
+        // Top-down, file rows written up to end are stored rows count - end to count - written.
+        const std::size_t firstMissing = rows.topDown ? rows.count - end : written;
+        missing[index] = {firstMissing * rows.stride, (end - written) * rows.stride};
+    });
+    return missing;
+}
+
+// Joins spans that meet, so that what a short file leaves out, which begins in one
+// range and runs through all later ones, is blackened as one span.
+std::vector<Span> Joined(std::vector<Span> spans) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
+    std::vector<Span> joined;
+    for (const Span& span : spans) {
+        if (span.count == 0) continue;
+        if (!joined.empty() && joined.back().offset + joined.back().count == span.offset) {
+            joined.back().count += span.count;
+        } else {
+            joined.push_back(span);
+        }
+    }
+    return joined;
 }
 
 }  // namespace
@@ -193,8 +249,14 @@ bool CRgbImage::ReadBmp(CFile& file) {
     const Rows rows{m_pixels, static_cast<std::size_t>(m_stride), static_cast<std::size_t>(m_width),
                     static_cast<std::size_t>(m_height), topDown};
     // Whatever the file does not supply is black.
-    if (indexed) {
-        const std::size_t written = ReadIndexedRows(file, header.bitCount, table, rows);
+    const std::size_t ranges = topDown && !indexed ? 1 : talo::RangesFor(rows.count, rows.stride);
+    if (ranges > 1) {
+        for (const Span& span : Joined(ReadRowsInRanges(file, header, table, rows, ranges))) {
+            ZeroRange(span.offset, span.count);
+        }
+    } else if (indexed) {
+        const auto read = [&file](void* buffer, std::size_t count) { return file.Read(buffer, count); };
+        const std::size_t written = ReadIndexedRows(read, header.bitCount, table, rows, 0, rows.count);
         const std::size_t missing = rows.count - written;
         ZeroRange(topDown ? 0 : written * rows.stride, missing * rows.stride);
     } else if (topDown) {

@@ -1,5 +1,6 @@
 #include <cstddef>
 
+#include "framework/ParallelRows.h"
 #include "image/ColorFormulas.h"
 #include "image/RgbImage.h"
 #include "image/VectorClones.h"
@@ -29,20 +30,23 @@ TALO_VECTOR_CLONES void InverseRow(std::uint8_t* row, std::size_t pixels) {
     ConvertRow(row, pixels, talo::YCbCrToRgbPixel);
 }
 
-// Each pixel depends only on its own bytes, so walking the stored rows in memory order
-// gives the same result as any other order; the row padding is left alone.
+// Each pixel depends only on its own bytes, so walking the stored rows in memory order,
+// or a range of rows per thread, gives the same result as any other order; the row
+// padding is left alone.
 void ConvertEachRow(CRgbImage& image, void (*convertRow)(std::uint8_t*, std::size_t)) {
     const std::size_t width = static_cast<std::size_t>(image.GetWidth());
     const std::size_t stride = static_cast<std::size_t>(image.GetStride());
     const std::size_t height = static_cast<std::size_t>(image.GetHeight());
     if (width == 0 || height == 0) return;
     std::uint8_t* const pixels = image.GetPixels();
-    // Rows without padding lie end to end: one call covers them all.
-    if (stride == width * 3) {
-        convertRow(pixels, width * height);
-        return;
-    }
-    for (std::size_t row = 0; row < height; ++row) convertRow(pixels + row * stride, width);
+    talo::ForEachRange(height, talo::RangesFor(height, stride), [&](std::size_t, std::size_t begin, std::size_t end) {
+        // Rows without padding lie end to end: one call covers them all.
+        if (stride == width * 3) {
+            convertRow(pixels + begin * stride, width * (end - begin));
+            return;
+        }
+        for (std::size_t row = begin; row < end; ++row) convertRow(pixels + row * stride, width);
+    });
 }
 
 }  // namespace
