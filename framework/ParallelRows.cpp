@@ -39,7 +39,9 @@ std::size_t ThreadBudget() {
 }
 
 std::size_t RangesFor(std::size_t items, std::size_t itemBytes) {
-    const std::size_t byBytes = itemBytes == 0 ? 1 : std::max<std::size_t>(1, kMinBytesPerThread / itemBytes);
+    // Items of no bytes are no work, however many there are.
+    if (itemBytes == 0) return 1;
+    const std::size_t byBytes = std::max<std::size_t>(1, kMinBytesPerThread / itemBytes);
     // Items per range at least byBytes: fewer than two ranges' worth is never split.
     const std::size_t most = items / byBytes;
     if (most < 2) return 1;

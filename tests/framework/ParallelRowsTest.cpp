@@ -106,6 +106,7 @@ TEST(ParallelRows, SmallJobsAreNotSplit) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows");
         EXPECT_EQ(talo::RangesFor(c.rows, rowBytes), c.ranges);
     }
+    EXPECT_EQ(talo::RangesFor(1'000'000'000, 0), 1u) << "rows of a picture 0 pixels wide";
     const ThreadsOverride one("1");
     EXPECT_EQ(talo::RangesFor(200 * rowsPerRange, rowBytes), 1u);
 }
