@@ -22,8 +22,10 @@ using Table = std::array<std::int32_t, 256>;
 //   32-bit words loaded before any table is written. A group equal to the one before
 //   it is only counted in a register and added once its run ends; otherwise its four
 //   pixels go to four sets of tables, so that four chains run at once.
-// - Rows that do not repeat (noise) chain nothing; the fewest instructions win: one
-//   set of tables and a byte load for each index.
+// - Rows that do not repeat (noise) are taken by the same groups into the same four
+//   sets of tables, without looking for runs. One set of tables alone is slower on
+//   noise too: increments close together meet the same entry often enough in 256
+//   that the processor's guesses about which stores a load depends on go wrong.
 // Every kProbeRows-th row, and every row after one that repeated, is counted the first
 // way, which also tells whether the row repeated.
 constexpr std::size_t kLanes = 4;
@@ -97,7 +99,11 @@ bool CountRowOfRuns(const std::uint8_t* p, std::size_t width, LaneTables& t) {
     return repeated * 8 >= groups && groups != 0;
 }
 
-void CountPlainRow(const std::uint8_t* p, std::size_t width, LaneTables& t) { CountTail(p, width, t); }
+void CountPlainRow(const std::uint8_t* p, std::size_t width, LaneTables& t) {
+    const std::size_t groups = width / kLanes;
+    for (std::size_t i = 0; i < groups; ++i, p += 3 * kLanes) AddGroup(t, Group{Word(p), Word(p + 4), Word(p + 8)}, 1);
+    CountTail(p, width % kLanes, t);
+}
 
 void AddLanes(LaneTables& lanes, Totals& totals) {
     for (auto& lane : lanes) {
