@@ -44,16 +44,18 @@ TEST(ColorConversionExact, TheWrittenOutRuleGivesTheWorkedPixels) {
         std::optional<Rgb> back;  // the inverse of `forward`, where the table gives it
     };
     const Case cases[] = {
-        {{0, 0, 0}, {16, 128, 128}, {0, 0, 0}},          {{255, 255, 255}, {235, 128, 128}, {254, 254, 254}},
-        {{255, 0, 0}, {81, 239, 90}, {252, 0, 0}},       {{0, 255, 0}, {144, 34, 53}, {0, 254, 0}},
-        {{0, 0, 255}, {40, 109, 239}, {0, 0, 251}},      {{128, 128, 128}, {125, 128, 128}, {126, 126, 126}},
-        {{100, 150, 200}, {136, 102, 157}, {98, 149, 198}}, {{10, 144, 223}, {112, 63, 182}, std::nullopt},
+        {{0, 0, 0}, {16, 128, 128}, Rgb{0, 0, 0}},          {{255, 255, 255}, {235, 128, 128}, Rgb{254, 254, 254}},
+        {{255, 0, 0}, {81, 239, 90}, Rgb{252, 0, 0}},       {{0, 255, 0}, {144, 34, 53}, Rgb{0, 254, 0}},
+        {{0, 0, 255}, {40, 109, 239}, Rgb{0, 0, 251}},      {{128, 128, 128}, {125, 128, 128}, Rgb{126, 126, 126}},
+        {{100, 150, 200}, {136, 102, 157}, Rgb{98, 149, 198}}, {{10, 144, 223}, {112, 63, 182}, std::nullopt},
         {{2, 94, 195}, {83, 80, 185}, std::nullopt},               {{1, 163, 105}, {108, 61, 126}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.in.red) << ", " << int(c.in.green) << ", " << int(c.in.blue));
         EXPECT_TRUE(Forward(c.in) == c.forward);
-        if (c.back) EXPECT_TRUE(Inverse(c.forward) == *c.back);
+        if (c.back) {
+            EXPECT_TRUE(Inverse(c.forward) == *c.back);
+        }
     }
     EXPECT_TRUE(Inverse({255, 255, 255}) == (Rgb{255, 125, 255}));
     EXPECT_TRUE(Inverse({0, 0, 0}) == (Rgb{0, 135, 0}));
