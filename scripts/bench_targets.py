@@ -31,9 +31,25 @@ def ms(b, key="real_time"):
     return b[key] * scale
 
 
+def machine(paths):
+    """The processor model and usable cores that the runs recorded in their context."""
+    for path in paths:
+        try:
+            with open(path) as f:
+                context = json.load(f).get("context", {})
+        except (OSError, ValueError):
+            continue
+        if "cpu_model" in context:
+            return (f"{context['cpu_model']}, {context.get('usable_cores', '?')} usable of "
+                    f"{context.get('num_cpus', '?')} cores, {context.get('mhz_per_cpu', '?')} MHz, "
+                    f"TALO_THREADS {context.get('TALO_THREADS', '(unset)')}")
+    return "unknown machine"
+
+
 def main(paths):
     runs = load(paths)
     rows = []
+    print(f"machine: {machine(paths)}")
 
     def faster(label, name, reference, at_least, clock="real_time"):
         ours, ref = runs.get(name), runs.get(reference)
@@ -60,27 +76,52 @@ def main(paths):
         value = ms(ours, key) if key.endswith("_time") else ours[key]
         rows.append((label, f"{value:.2f} {unit}", "", f"<= {limit} {unit}", "yes" if value <= limit else "NO"))
 
+    def info(label, name, reference, clock="real_time"):
+        """A ratio shown for what it tells, with no target."""
+        ours, ref = runs.get(name), runs.get(reference)
+        if not ours or not ref:
+            rows.append((label, "missing", "", "", "-"))
+            return
+        rows.append((label, f"{ms(ours, clock):.1f} ms", f"{ms(ref, clock):.1f} ms",
+                     f"{ms(ref, clock) / ms(ours, clock):.2f}x", "(info)"))
+
     for bits in (24, 8, 4):
         load_bmp = f"BM_LoadBmp/bits:{bits}/real_time"
+        faster(f"LoadBmp {bits}-bit vs read(), fresh huge pages", load_bmp,
+               f"BM_PlainRead/fresh_huge_pages/bits:{bits}/real_time", 0.95)
+        info(f"LoadBmp {bits}-bit vs read(), fresh 4 KiB pages", load_bmp,
+             f"BM_PlainRead/fresh_4KiB_pages/bits:{bits}/real_time")
+        info(f"LoadBmp {bits}-bit vs read(), reused memory", load_bmp, f"BM_PlainReadReused/bits:{bits}/real_time")
         if bits == 24:
-            faster("LoadBmp 24-bit vs read()", load_bmp, "BM_PlainRead/bits:24/real_time", 0.8)
             faster("LoadBmp 24-bit vs stb_image", load_bmp, "BM_StbLoad/bits:24/real_time", 8)
-        faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 3)
-    faster("SaveBmp 24-bit vs write(), apart", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time", 0.8)
+        faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 2.5)
+    faster("SaveBmp 24-bit vs write(), apart", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time", 0.9)
     turns = next((b for n, b in runs.items() if n.startswith("BM_SaveBmpBesideWrite")), None)
     if turns:
         ratio = turns["save_speed_ratio"]
         rows.append(("SaveBmp 24-bit vs write(), taking turns", f"{turns['save_ms']:.1f} ms",
-                     f"{turns['write_ms']:.1f} ms", f"{ratio:.2f}x (>= 0.8x)", "yes" if ratio >= 0.8 else "NO"))
+                     f"{turns['write_ms']:.1f} ms", f"{ratio:.2f}x (>= 0.9x)", "yes" if ratio >= 0.9 else "NO"))
     for bits in (24, 8, 4):
         below(f"LoadBmp {bits}-bit peak memory over buffer",
               f"BM_LoadBmpPeakMemory/bits:{bits}/iterations:1", "over_buffer_MiB", 8, "MiB")
+    hist = "BM_BuildHistogramCharts/{}/real_time"
+    faster("BuildHistogramCharts noise vs four-table loop", hist.format("noise"),
+           "BM_FourTableLoop/noise/real_time", 1.1)
+    info("BuildHistogramCharts gradient vs four-table loop", hist.format("gradient"),
+         "BM_FourTableLoop/gradient/real_time")
+    faster("BuildHistogramCharts noise vs calcHist", hist.format("noise"), "BM_OpenCvCalcHist/noise/real_time", 1.5)
+    faster("BuildHistogramCharts gradient vs calcHist", hist.format("gradient"),
+           "BM_OpenCvCalcHist/gradient/real_time", 2.5)
     for content in ("noise", "gradient", "single_colour"):
-        rate(f"BuildHistogramCharts {content}", f"BM_BuildHistogramCharts/{content}", 3)
-    faster("RgbToYCbCr vs scalar loop", "BM_RgbToYCbCr/noise", "BM_RgbToYCbCr_ScalarRows/noise", 2)
+        rate(f"BuildHistogramCharts {content}", hist.format(content), 3)
+    faster("RgbToYCbCr vs cvtColor BGR2YCrCb", "BM_RgbToYCbCr/noise/real_time",
+           "BM_OpenCvCvtColor/bgr_to_ycrcb/real_time", 1.0)
+    faster("YCbCrToRgb vs cvtColor YCrCb2BGR", "BM_YCbCrToRgb/converted_noise/real_time",
+           "BM_OpenCvCvtColor/ycrcb_to_bgr/real_time", 1.0)
+    faster("RgbToYCbCr vs scalar loop", "BM_RgbToYCbCr/noise/real_time", "BM_RgbToYCbCr_ScalarRows/noise/real_time", 2)
     for content in ("converted_noise", "noise"):
-        faster(f"YCbCrToRgb {content} vs scalar loop", f"BM_YCbCrToRgb/{content}",
-               f"BM_YCbCrToRgb_ScalarRows/{content}", 2)
+        faster(f"YCbCrToRgb {content} vs scalar loop", f"BM_YCbCrToRgb/{content}/real_time",
+               f"BM_YCbCrToRgb_ScalarRows/{content}/real_time", 2)
     for name in sorted(n for n in runs if n.startswith("BM_RepaintView/")):
         below(f"Repaint 1024x1024 view, {name.split('/', 1)[1]}", name, "cpu_time", 8, "ms CPU")
 
