@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "analysis/Histogram.h"
@@ -137,6 +138,33 @@ void BM_FourTableLoop(benchmark::State& state, Content content) {
 }
 BENCHMARK_CAPTURE(BM_FourTableLoop, noise, Content::Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FourTableLoop, gradient, Content::Gradient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The histogram and the four-table loop taking turns within one loop on the same noise,
+// so that both see the same load of a shared machine; the counters hold the mean time
+// of each and the ratio of their speeds (above 1 when the histogram is the faster).
+void BM_HistogramBesideFourTable(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const CRgbImage& source = Source(Content::Noise);
+    CRgbImage red, green, blue;
+    double histogramSeconds = 0, fourTableSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        BuildHistogramCharts(source, red, green, blue);
+        benchmark::DoNotOptimize(red.GetPixels());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        ChannelCounts counts = FourTableCount(source);
+        benchmark::DoNotOptimize(counts);
+        const auto t2 = Clock::now();
+        histogramSeconds += std::chrono::duration<double>(t1 - t0).count();
+        fourTableSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["histogram_ms"] = histogramSeconds / n * 1e3;
+    state.counters["four_table_ms"] = fourTableSeconds / n * 1e3;
+    state.counters["speed_ratio"] = histogramSeconds > 0 ? fourTableSeconds / histogramSeconds : 0;
+}
+BENCHMARK(BM_HistogramBesideFourTable)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_CountChannels(benchmark::State& state) {
     const CRgbImage& source = Source(Content::Noise);

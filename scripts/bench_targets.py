@@ -107,6 +107,11 @@ def main(paths):
     hist = "BM_BuildHistogramCharts/{}/real_time"
     faster("BuildHistogramCharts noise vs four-table loop", hist.format("noise"),
            "BM_FourTableLoop/noise/real_time", 1.1)
+    beside = next((b for n, b in runs.items() if n.startswith("BM_HistogramBesideFourTable")), None)
+    if beside:
+        ratio = beside["speed_ratio"]
+        rows.append(("BuildHistogramCharts noise vs four-table loop, taking turns", f"{beside['histogram_ms']:.1f} ms",
+                     f"{beside['four_table_ms']:.1f} ms", f"{ratio:.2f}x (>= 1.1x)", "yes" if ratio >= 1.1 else "NO"))
     info("BuildHistogramCharts gradient vs four-table loop", hist.format("gradient"),
          "BM_FourTableLoop/gradient/real_time")
     faster("BuildHistogramCharts noise vs calcHist", hist.format("noise"), "BM_OpenCvCalcHist/noise/real_time", 1.5)
