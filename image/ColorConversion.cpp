@@ -4,6 +4,7 @@
 
 #include "framework/ParallelRows.h"
 #include "image/ColorFormulas.h"
+#include "image/ColorRowsAvx512.h"
 #include "image/RgbImage.h"
 #include "image/VectorClones.h"
 
@@ -113,7 +114,7 @@ inline void ConvertRow(std::uint8_t* row, std::size_t pixels) {
     }
 }
 
-TALO_VECTOR_CLONES [[gnu::flatten]] void ForwardRow(std::uint8_t* row, std::size_t pixels) {
+TALO_VECTOR_CLONES [[gnu::flatten]] void ForwardRowGeneric(std::uint8_t* row, std::size_t pixels) {
     ConvertRow<ForwardBlock, talo::RgbToYCbCrPixel>(row, pixels);
 }
 
@@ -132,8 +133,21 @@ inline void ApplyToRow(std::uint8_t* row, std::size_t pixels, Formula formula) {
     }
 }
 
-TALO_VECTOR_CLONES void InverseRow(std::uint8_t* row, std::size_t pixels) {
+TALO_VECTOR_CLONES void InverseRowGeneric(std::uint8_t* row, std::size_t pixels) {
     ApplyToRow(row, pixels, talo::YCbCrToRgbPixel);
+}
+
+// Processors with AVX-512 take both directions sixteen pixels at a time in the integer
+// formulation (image/ColorRowsAvx512.h); the few pixels left at a row's end, and other
+// processors, take the loops above.
+void ForwardRow(std::uint8_t* row, std::size_t pixels) {
+    const std::size_t done = talo::HaveAvx512Rows() ? talo::ForwardRowAvx512(row, pixels) : 0;
+    ForwardRowGeneric(row + 3 * done, pixels - done);
+}
+
+void InverseRow(std::uint8_t* row, std::size_t pixels) {
+    const std::size_t done = talo::HaveAvx512Rows() ? talo::InverseRowAvx512(row, pixels) : 0;
+    InverseRowGeneric(row + 3 * done, pixels - done);
 }
 
 // Each pixel depends only on its own bytes, so walking the stored rows in memory order,
