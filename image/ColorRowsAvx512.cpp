@@ -56,18 +56,25 @@ TALO_AVX512 inline void Store(std::uint8_t* out, __m512i b0, __m512i b1, __m512i
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(joined, 2));
 }
 
-// The numerator's quotient by 1000, floored (the numerator is not negative), and in
-// `whole` the lanes whose numerator is a multiple of 1000.
+// The numerator's quotient by 1000, floored, and in `whole` the lanes whose numerator
+// is a multiple of 1000. A negative multiple may floor one lower (numerator x 0.001f
+// lies just beyond the quotient) and then not count as whole; such a quotient clamps to
+// 0 either way.
 TALO_AVX512 inline __m512i Divide(__m512 numerator, __mmask16& whole) {
-    const __m512i q = _mm512_cvttps_epi32(_mm512_mul_ps(numerator, _mm512_set1_ps(0.001f)));
+    const __m512 scaled = _mm512_mul_ps(numerator, _mm512_set1_ps(0.001f));
+    const __m512i q = _mm512_cvt_roundps_epi32(scaled, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     const __m512 back = _mm512_mul_ps(_mm512_cvtepi32_ps(q), _mm512_set1_ps(1000.0f));
     whole = _mm512_cmp_ps_mask(numerator, back, _CMP_EQ_OQ);
     return q;
 }
 
-TALO_AVX512 inline __m512 Sum2(__m512 a, float ka, __m512 b, float kb, float offset) {
-    const __m512 sum = _mm512_add_ps(_mm512_mul_ps(a, _mm512_set1_ps(ka)), _mm512_mul_ps(b, _mm512_set1_ps(kb)));
-    return _mm512_add_ps(sum, _mm512_set1_ps(offset));
+// sum + b x kb, and sum + b x kb + offset.
+TALO_AVX512 inline __m512 AddTerm(__m512 sum, __m512 b, float kb) {
+    return _mm512_add_ps(sum, _mm512_mul_ps(b, _mm512_set1_ps(kb)));
+}
+
+TALO_AVX512 inline __m512 AddTerms(__m512 sum, __m512 b, float kb, float offset) {
+    return _mm512_add_ps(AddTerm(sum, b, kb), _mm512_set1_ps(offset));
 }
 
 TALO_AVX512 inline __m512 Sum3(__m512 a, float ka, __m512 b, float kb, __m512 c, float kc, float offset) {
@@ -76,21 +83,15 @@ TALO_AVX512 inline __m512 Sum3(__m512 a, float ka, __m512 b, float kb, __m512 c,
     return _mm512_add_ps(sum, _mm512_set1_ps(offset));
 }
 
-// Inverse quotients carry this bias, added to every numerator so that none is negative
-// and truncation floors.
-constexpr float kInverseBias = 300000.0f;
-constexpr int kInverseBiasQuotient = 300;
-
-// The open lanes of an inverse quotient: whole, and from 1 to 255 once unbiased. Below,
-// truncating either way gives 0 after the clamp, and above, 255.
+// The open lanes of an inverse quotient: whole, and from 1 to 255. Below, truncating
+// either way gives 0 after the clamp, and above, 255.
 TALO_AVX512 inline __mmask16 OpenInverse(__m512i q, __mmask16 whole) {
-    const __mmask16 notAbove = _mm512_mask_cmple_epi32_mask(whole, q, _mm512_set1_epi32(kInverseBiasQuotient + 255));
-    return _mm512_mask_cmpge_epi32_mask(notAbove, q, _mm512_set1_epi32(kInverseBiasQuotient + 1));
+    const __m512i fromOne = _mm512_sub_epi32(q, _mm512_set1_epi32(1));
+    return _mm512_mask_cmple_epu32_mask(whole, fromOne, _mm512_set1_epi32(254));
 }
 
 TALO_AVX512 inline __m512i InverseByte(__m512i q) {
-    const __m512i value = _mm512_sub_epi32(q, _mm512_set1_epi32(kInverseBiasQuotient));
-    return _mm512_min_epi32(_mm512_max_epi32(value, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+    return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_setzero_si512()), _mm512_set1_epi32(255));
 }
 
 // Settles the open pixels of a group by the double rule, from bytes not yet overwritten,
@@ -146,13 +147,15 @@ TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels) 
     for (; x + kGroup <= pixels; x += kGroup) {
         std::uint8_t* const p = row + 3 * x;
         const Channels c = Load(p, 3 * x + kLoadBytes <= 3 * pixels);
-        const __m512 cb = _mm512_sub_ps(c.c0, _mm512_set1_ps(128.0f));
-        const __m512 cr = _mm512_sub_ps(c.c1, _mm512_set1_ps(128.0f));
-        const __m512 y = _mm512_sub_ps(c.c2, _mm512_set1_ps(16.0f));
+        // The offsets 16 and 128 times their coefficients are folded into one integer
+        // addend a formula; every partial sum is an integer below 2^24, so single
+        // precision computes each exactly, in any order.
+        const __m512 y = _mm512_mul_ps(c.c2, _mm512_set1_ps(1164.0f));
+        const __m512 cr = c.c1, cb = c.c0;
         __mmask16 wr, wg, wb;
-        const __m512i r = Divide(Sum2(y, 1164.0f, cr, 1596.0f, kInverseBias), wr);
-        const __m512i g = Divide(Sum3(y, 1164.0f, cr, -813.0f, cb, -392.0f, kInverseBias), wg);
-        const __m512i b = Divide(Sum2(y, 1164.0f, cb, 2017.0f, kInverseBias), wb);
+        const __m512i r = Divide(AddTerms(y, cr, 1596.0f, -222912.0f), wr);  // -16 x 1164 - 128 x 1596
+        const __m512i g = Divide(AddTerms(AddTerm(y, cr, -813.0f), cb, -392.0f, 135616.0f), wg);  // + 128 x (813 + 392)
+        const __m512i b = Divide(AddTerms(y, cb, 2017.0f, -276800.0f), wb);  // -16 x 1164 - 128 x 2017
         const unsigned open = OpenInverse(r, wr) | OpenInverse(g, wg) | OpenInverse(b, wb);
         StoreGroup<YCbCrToRgbPixel>(p, InverseByte(b), InverseByte(g), InverseByte(r), open);
     }
