@@ -16,17 +16,20 @@ namespace {
 // value is an integer numerator over 1000: Y is (257 R + 504 G + 98 B + 16000) / 1000.
 // The byte rule's double sum lies within 1e-12 of that value, and a numerator that is
 // not a multiple of 1000 puts the value at least 0.001 from every integer, so there
-// truncating the double sum is flooring the exact value. Numerators stay below 2^18,
-// so single precision holds them exactly, and numerator x 0.001f floors to the right
-// quotient: 0.001f exceeds 1/1000 by 5e-8 relative, which keeps a whole quotient from
-// falling below itself and moves a fractional one by less than 1e-4.
+// truncating the double sum is flooring the exact value. Numerators stay below 2^20 in
+// magnitude, so single precision holds them exactly, and numerator x 0.001f floors to
+// the right quotient: 0.001f exceeds 1/1000 by 5e-8 relative, which keeps a positive
+// whole quotient from falling below itself and moves a fractional one by less than
+// 2e-4, far inside the 0.001 to the next integer.
 //
 // Only a numerator that is a multiple of 1000 leaves the answer open: there the
 // double sum may come to just under the integer and truncate one lower. Such pixels
 // (about 3 in 1000 of all colours) are worked out again by the double rule itself.
 //
-// The inverse is left to the double rule in vector lanes, which runs faster than this
-// formulation of it: its quotients need the clamp and a range test besides.
+// This is the loop for processors without AVX-512, which take the inverse by the
+// double rule in vector lanes: in plain C++ for the vectoriser, the inverse's integer
+// formulation (clamp and range test besides) came out slower than its double lanes.
+// With AVX-512 both directions take the integer formulation in image/ColorRowsAvx512.cpp.
 constexpr std::size_t kBlockPixels = 64;
 
 inline std::uint8_t ClampToByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }

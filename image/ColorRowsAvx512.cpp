@@ -4,6 +4,9 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+// GCC 12 warns inside its own intrinsic headers about the undefined vectors they start
+// from; nothing here reads one.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #define TALO_AVX512_ROWS 1
 #define TALO_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 #else

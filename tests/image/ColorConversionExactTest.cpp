@@ -115,6 +115,9 @@ TEST(ColorConversionExact, EveryColourMatchesTheByteRuleBothWays) {
     const Case cases[] = {
         {"4096 x 4096, rows end to end", 4096, 4096},
         {"4097 x 4096, one padding byte a row", 4097, 4096},
+        // Rows shorter than one vector step of sixteen pixels take the plain loops that
+        // processors without AVX-512 use for whole rows.
+        {"15 x 1118482, rows of fewer pixels than a vector step", 15, 1118482},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
