@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 all: build
 
 deps:
-	@bash scripts/setup-deps.sh build
+	@bash scripts/setup-deps.sh build runtime
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null
@@ -31,7 +31,7 @@ bench:
 	@bash scripts/bench.sh $(BUILD)
 
 asan-test:
-	@bash scripts/setup-deps.sh build
+	@bash scripts/setup-deps.sh build runtime
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTALO_SANITIZE=address,undefined -DTALO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \

@@ -4,7 +4,8 @@
 
 #include "app/BmpDecoder.h"
 #include "framework/ToolBarImages.h"
-#include "framework/Trace.h"
+#include "framework/core/Trace.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 
 TALO_IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -23,20 +24,18 @@ constexpr unsigned kIndicators[] = {
     ID_INDICATOR_SCRL,
 };
 
-constexpr unsigned long kToolBarStyle = 0x50402834;  // child, visible, gripper, top, border, fly-by, tips, sizable
-constexpr unsigned long kStatusBarStyle = 0x50008200;  // child, visible, bottom, border
-
-CMainFrame::BarFailure g_injectedFailure = CMainFrame::BarFailure::None;
-
-bool Injected(CMainFrame::BarFailure step) { return g_injectedFailure == step; }
+constexpr unsigned long kToolBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+constexpr unsigned long kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
+// The bars keep these exact style words; the names must add up to them.
+static_assert(kToolBarStyle == 0x50402834);
+static_assert(kStatusBarStyle == 0x50008200);
 
 }  // namespace
 
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() = default;
-
-void CMainFrame::InjectBarFailure(BarFailure failure) { g_injectedFailure = failure; }
 
 void CMainFrame::AssertValid() const { CFrameWnd::AssertValid(); }
 
@@ -50,19 +49,12 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     // The strip is read by our own BMP reader, which the framework does not link.
     SetToolBarBitmapDecoder(DecodeBmp);
 
-    const bool toolBarBuilt = !Injected(BarFailure::ToolBarCreate) &&
-                              m_toolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect{}, AFX_IDW_TOOLBAR) &&
-                              !Injected(BarFailure::ToolBarLoad) && m_toolBar.LoadToolBar(IDR_MAINFRAME);
-    if (!toolBarBuilt) {
+    if (!CreateToolBarWindow() || !LoadToolBarButtons()) {
         TaloTrace("%s", "Failed to create toolbar\n");
         return -1;
     }
 
-    const bool statusBarBuilt = !Injected(BarFailure::StatusBarCreate) &&
-                                m_statusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) &&
-                                !Injected(BarFailure::StatusBarIndicators) &&
-                                m_statusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)));
-    if (!statusBarBuilt) {
+    if (!CreateStatusBarWindow() || !SetStatusBarPanes()) {
         TaloTrace("%s", "Failed to create status bar\n");
         return -1;
     }
@@ -71,4 +63,16 @@ int CMainFrame::OnCreate(CREATESTRUCT* cs) {
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_toolBar);
     return 0;
+}
+
+bool CMainFrame::CreateToolBarWindow() {
+    return m_toolBar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect{}, AFX_IDW_TOOLBAR);
+}
+
+bool CMainFrame::LoadToolBarButtons() { return m_toolBar.LoadToolBar(IDR_MAINFRAME); }
+
+bool CMainFrame::CreateStatusBarWindow() { return m_statusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR); }
+
+bool CMainFrame::SetStatusBarPanes() {
+    return m_statusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)));
 }

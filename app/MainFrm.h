@@ -21,13 +21,16 @@ public:
     const CStatusBar& GetStatusBar() const { return m_statusBar; }
     const CToolBar& GetToolBar() const { return m_toolBar; }
 
-    // For tests: makes one step of building the bars fail in frames created from now on.
-    enum class BarFailure { None, ToolBarCreate, ToolBarLoad, StatusBarCreate, StatusBarIndicators };
-    static void InjectBarFailure(BarFailure failure);
-
     TALO_DECLARE_COMMAND_TABLE()
 
 protected:
+    // The steps of building the bars, in this order; the first that fails abandons
+    // the frame with a trace line.
+    virtual bool CreateToolBarWindow();
+    virtual bool LoadToolBarButtons();
+    virtual bool CreateStatusBarWindow();
+    virtual bool SetStatusBarPanes();
+
     CStatusBar m_statusBar;
     CToolBar m_toolBar;
 };

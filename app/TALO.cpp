@@ -8,6 +8,7 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/DocTemplate.h"
 #include "res/AboutDialogTemplate.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 
 namespace {

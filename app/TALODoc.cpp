@@ -1,6 +1,6 @@
 #include "app/TALODoc.h"
 
-#include "framework/Archive.h"
+#include "framework/core/Archive.h"
 
 TALO_IMPLEMENT_DYNCREATE(CTALODoc, CDocument)
 

@@ -1,16 +1,21 @@
 #include "app/TALOView.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QString>
 
+#include <algorithm>
 #include <cassert>
 
 #include "analysis/Histogram.h"
 #include "app/TALODoc.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
-#include "framework/Trace.h"
+#include "framework/Print.h"
+#include "framework/WaitCursor.h"
+#include "framework/core/Trace.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 
 TALO_IMPLEMENT_DYNCREATE(CTALOView, CScrollView)
@@ -20,7 +25,9 @@ namespace {
 constexpr int kViewExtent = 1024;
 constexpr int kChartSide = 256;
 constexpr const char* kOpenFilter = "Bmp Files(*.bmp)|*.bmp|All Files(*.*)|*.*||";
+constexpr const char* kSaveFilter = "Bmp Files(*.bmp)|*.bmp||";  // what SaveBmp writes
 constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
+constexpr const char* kCannotSave = "영상을 저장할 수 없습니다.";
 
 // Debug builds report a failed check against this file, then stop.
 void CheckInView(bool condition, const char* what) {
@@ -39,6 +46,8 @@ void CheckInView(bool condition, const char* what) {
 TALO_BEGIN_COMMAND_TABLE(CTALOView, CScrollView)
 TALO_COMMAND(ID_FILE_OPEN, &CTALOView::OnFileOpen)
 TALO_COMMAND(ID_HISTOGRAM, &CTALOView::OnHistogram)
+TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
+TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE_AS, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
 TALO_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
 TALO_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
 TALO_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
@@ -63,6 +72,26 @@ bool CTALOView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreat
 void CTALOView::OnInitialUpdate() {
     CScrollView::OnInitialUpdate();
     SetScrollSizes(MM_TEXT, CSize{kViewExtent, kViewExtent});
+    // A document the framework opened from a file (command line, recent-file entry)
+    // shows that file's picture; the frame's caption stays the framework's.
+    const CTALODoc* document = GetDocument();
+    if (document == nullptr || document->GetPathName().empty()) return;
+    LoadPicture(document->GetPathName());
+    Invalidate(true);
+}
+
+CSize CTALOView::GetDrawnSize() const {
+    const bool charts = m_histRed.GetWidth() > 0;
+    const int width = std::max<int>(m_image.GetWidth(), charts ? 3 * kChartSide : 0);
+    return {width, m_image.GetHeight() + (charts ? kChartSide : 0)};
+}
+
+void CTALOView::OnPrepareDC(QPainter& painter, CPrintInfo* info) {
+    CScrollView::OnPrepareDC(painter, info);
+    if (info == nullptr) return;
+    const PageFit fit = FitOnPage(GetDrawnSize(), info->m_rectDraw);
+    painter.translate(fit.origin);
+    painter.scale(fit.scale, fit.scale);
 }
 
 void CTALOView::OnDraw(CDrawingSurface* dc) {
@@ -88,21 +117,47 @@ void CTALOView::OnEndPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {}
 void CTALOView::OnFileOpen() {
     CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kOpenFilter);
     if (dialog.DoModal() == IDCANCEL) return;
+    const std::string lowered = LoadPicture(dialog.GetPathName());
+    if (CWnd* main = AfxGetMainWnd()) main->SetWindowText(lowered);
+    Invalidate(true);
+}
 
+std::string CTALOView::LoadPicture(const std::string& path) {
     m_image.Clear();
     m_histRed.Clear();
     m_histGreen.Clear();
     m_histBlue.Clear();
 
     // The ".bmp" test and the caption use the lower-cased path; the file itself is
-    // opened by the name chosen, since letter case matters in file names here.
-    const std::string chosen = dialog.GetPathName();
-    const std::string lowered = QFile::decodeName(chosen.c_str()).toLower().toStdString();
-    if (lowered.find(".bmp") != std::string::npos && !m_image.LoadBmp(chosen.c_str())) {
-        AfxMessageBox(kCannotOpen, MB_ICONSTOP, 0);
-    }
-    if (CWnd* main = AfxGetMainWnd()) main->SetWindowText(lowered);
-    Invalidate(true);
+    // opened by the name given, since letter case matters in file names here.
+    const std::string lowered = QFile::decodeName(path.c_str()).toLower().toStdString();
+    if (lowered.find(".bmp") == std::string::npos) return lowered;
+    const bool loaded = [&] {
+        const CWaitCursor busy;
+        return m_image.LoadBmp(path.c_str());
+    }();
+    if (!loaded) AfxMessageBox(kCannotOpen, MB_ICONSTOP, 0);
+    return lowered;
 }
 
-void CTALOView::OnHistogram() { BuildHistogramCharts(m_image, m_histRed, m_histGreen, m_histBlue); }
+void CTALOView::OnFileSave() {
+    // The dialog always asks: a file is written only when the user names it there.
+    const CTALODoc* document = GetDocument();
+    const std::string suggestion = document != nullptr ? document->GetPathName() : std::string();
+    CFileDialog dialog(false, "bmp", suggestion.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter);
+    if (dialog.DoModal() == IDCANCEL) return;
+    const std::string target = dialog.GetPathName();
+    const bool saved = [&] {
+        const CWaitCursor busy;
+        return m_image.SaveBmp(target.c_str());
+    }();
+    // SaveBmp leaves an existing file as it was when it fails.
+    if (!saved) AfxMessageBox(std::string(kCannotSave) + "\n" + target, MB_ICONSTOP, 0);
+}
+
+void CTALOView::OnUpdateFileSave(CCmdUI* ui) { ui->Enable(m_image.GetWidth() > 0 && m_image.GetHeight() > 0); }
+
+void CTALOView::OnHistogram() {
+    const CWaitCursor busy;
+    BuildHistogramCharts(m_image, m_histRed, m_histGreen, m_histBlue);
+}

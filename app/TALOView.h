@@ -2,7 +2,11 @@
 // CTALOView: the program's one view, a scroll view of 1024 x 1024 pixels. It owns
 // all image data: the opened picture at the top-left corner and, in a row directly
 // under it, the red, green and blue histogram charts. It opens BMP files with its own
-// dialog (not through the document) and builds the charts on command.
+// dialog (not through the document), shows the file of a document that the framework
+// opens, saves the picture as a 24-bit BMP file and builds the charts on command.
+// Printed pages show the picture and charts shrunk to fit the page when they are larger.
+
+#include <string>
 
 #include "framework/ScrollView.h"
 #include "image/RgbImage.h"
@@ -23,11 +27,17 @@ public:
     void OnInitialUpdate() override;
     // The picture at (0, 0) at its own size, the three charts at 256 x 256 under it.
     void OnDraw(CDrawingSurface* dc) override;
+    // On a printed page: scaled down to fit the page, never up, centred across its top.
+    void OnPrepareDC(QPainter& painter, CPrintInfo* info = nullptr) override;
     bool OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDrawingSurface* dc, CPrintInfo* info) override;
     void OnEndPrinting(CDrawingSurface* dc, CPrintInfo* info) override;
 
     void OnFileOpen();
+    // Save and save as: the picture to a file chosen in the save dialog; disabled while
+    // there is no picture. A failure is told with the file's name.
+    void OnFileSave();
+    void OnUpdateFileSave(CCmdUI* ui);
     // Rebuilds the charts from the picture; they show at the next paint.
     void OnHistogram();
 
@@ -37,9 +47,17 @@ public:
     const CRgbImage& GetGreenChart() const { return m_histGreen; }
     const CRgbImage& GetBlueChart() const { return m_histBlue; }
 
+    // The size of what OnDraw paints: the picture, and the row of charts under it once built.
+    CSize GetDrawnSize() const;
+
     TALO_DECLARE_COMMAND_TABLE()
 
 protected:
+    // The open command's steps from blanking on: blank all four images, then load path
+    // when its lower-cased form holds ".bmp", telling the user when that fails.
+    // Returns the lower-cased path.
+    std::string LoadPicture(const std::string& path);
+
     CRgbImage m_image;
     CRgbImage m_histRed;
     CRgbImage m_histGreen;

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/ImageLimits.h"
 
 std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord) {

@@ -10,7 +10,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageInput.h"
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
-#include "framework/Trace.h"
+#include "framework/core/Trace.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QKeySequence>
 
 #include "framework/CommandUi.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 
 #include <QAction>
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 void UpdateActionFromRoute(CCmdTarget& route, unsigned id, QAction& action) {
     CCmdUI ui(id);

@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <QString>
 
+#include "framework/DialogFrame.h"
 #include "framework/IconResource.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDialog, CCmdTarget)
 
@@ -35,6 +36,9 @@ QFont TemplateFont(const DialogTemplate& t) {
         font.setFamilies({font.family(), QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
     }
     font.setPointSize(t.pointSize);
+    // Hinted at 9 points, Nanum Gothic's period leans into a comma ("1,0"); unhinted
+    // it keeps its round shape.
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -66,6 +70,7 @@ std::unique_ptr<QDialog> CDialog::BuildWindow() const {
     if (parent == nullptr && AfxGetMainWnd() != nullptr) parent = AfxGetMainWnd()->GetWidget();
 
     auto dialog = std::make_unique<QDialog>(parent);
+    UseDialogFrame(*dialog);
     dialog->setWindowTitle(QString::fromUtf8(m_template.caption));
     dialog->setModal(true);
     const QFont font = TemplateFont(m_template);

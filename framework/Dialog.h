@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "framework/CmdTarget.h"
-#include "framework/DialogTemplate.h"
+#include "framework/core/CmdTarget.h"
+#include "framework/core/DialogTemplate.h"
 
 class QDialog;
 class QFont;

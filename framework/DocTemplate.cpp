@@ -3,9 +3,10 @@
 #include "framework/Document.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
+#include "framework/TellFailures.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 TALO_IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)
@@ -64,7 +65,8 @@ void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* document) {
     // A copy: a first-show call may not change the list, but nothing here relies on that.
     const std::vector<CView*> views = document->GetViews();
     if (frame->GetActiveView() == nullptr && !views.empty()) frame->SetActiveView(views.front());
-    for (CView* view : views) view->OnInitialUpdate();
+    // A view that fails to show its document is told about; the document stays open.
+    for (CView* view : views) AfxTellFailures([view] { view->OnInitialUpdate(); });
     frame->OnUpdateFrameTitle();
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 class CDocument;
 class CFrameWnd;

@@ -5,15 +5,17 @@
 #include <QString>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
-#include "framework/Archive.h"
-#include "framework/File.h"
+#include "framework/core/Archive.h"
+#include "framework/core/File.h"
 #include "framework/FileDialog.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -39,9 +41,15 @@ void UpdateMainFrameTitle() {
     static_cast<CFrameWnd*>(main)->OnUpdateFrameTitle();
 }
 
-std::string FileTitle(const std::string& path) {
-    return QFileInfo(QFile::decodeName(path.c_str())).fileName().toStdString();
+// Full paths, so that a recent-file entry still names the file from another folder.
+// Worked on as bytes: a file name need not be valid UTF-8, and must still name its file.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
 }
+
+std::string FileTitle(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 }  // namespace
 
@@ -113,8 +121,7 @@ void CDocument::OnFileSave() { DoSave(m_strPathName.c_str()); }
 void CDocument::OnFileSaveAs() { DoSave(nullptr); }
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
-    // Full paths, so that a recent-file entry still names the file from another folder.
-    m_strPathName = QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()).toStdString();
+    m_strPathName = AbsolutePath(path);
     SetTitle(FileTitle(m_strPathName));
     if (addToRecentFiles && AfxGetApp() != nullptr) AfxGetApp()->AddToRecentFileList(m_strPathName);
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 class CView;
 class CDocTemplate;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "framework/DialogTemplate.h"
+#include "framework/core/DialogTemplate.h"
 
 namespace {
 
@@ -107,7 +107,9 @@ std::optional<std::string> CFileDialog::RunQtDialog() const {
     QStringList nameFilters;
     for (const Filter& f : m_filters) {
         QStringList globs;
-        for (const std::string& p : f.patterns) globs << CaseFreePattern(p);
+        // A save dialog puts the first pattern's extension on the typed name, so it
+        // must see the extension itself there, not a case-free glob of it.
+        for (const std::string& p : f.patterns) globs << (m_open ? CaseFreePattern(p) : QString::fromStdString(p));
         nameFilters << QString::fromStdString(f.name) + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) +
                            QLatin1Char(')');
     }

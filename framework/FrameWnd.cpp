@@ -7,24 +7,21 @@
 #include <QMenuBar>
 #include <QRect>
 #include <algorithm>
-#include <exception>
-#include <new>
 
 #include "framework/AcceleratorBuilder.h"
 #include "framework/CommandStrings.h"
 #include "framework/CommandUi.h"
 #include "framework/ControlBar.h"
 #include "framework/Document.h"
-#include "framework/File.h"
 #include "framework/LockKeys.h"
 #include "framework/MenuBuilder.h"
-#include "framework/MessageBox.h"
 #include "framework/StatusBar.h"
+#include "framework/TellFailures.h"
 #include "framework/View.h"
 #include "framework/IconResource.h"
 #include "framework/WinApp.h"
-#include "res/Resource.h"
-#include "res/ResourceTables.h"
+#include "framework/core/StandardIds.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 
@@ -169,15 +166,7 @@ bool CFrameWnd::OnCmdMsg(unsigned id, CCmdUI* ui) {
 void CFrameWnd::OnCommand(unsigned id) {
     CCmdUI state(id);
     if (!OnCmdMsg(id, &state) || !state.m_enabled) return;  // nobody takes it: nothing happens
-    try {
-        OnCmdMsg(id, nullptr);
-    } catch (const std::bad_alloc&) {
-        AfxMessageBox("메모리가 부족합니다.", MB_ICONSTOP);
-    } catch (const CFileException& e) {
-        AfxMessageBox("파일 오류가 발생했습니다: " + e.GetPath(), MB_ICONSTOP);
-    } catch (const std::exception& e) {
-        AfxMessageBox(std::string("오류가 발생했습니다: ") + e.what(), MB_ICONSTOP);
-    }
+    AfxTellFailures([this, id] { OnCmdMsg(id, nullptr); });
 }
 
 void CFrameWnd::OnIdleUpdateCmdUI() {

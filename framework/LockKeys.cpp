@@ -80,7 +80,12 @@ LockKeyState CurrentLockKeys() {
     watcher->stale = false;
     t.cached = watcher->followed;
     LockKeyState real;
-    if (ReadX11LockKeys(real)) t.cached = real;
+    LockKeyState told;
+    if (!ReadX11LockKeys(real, told)) return t.cached;
+    // A lock that the keymap's indicators never show follows its key's presses.
+    if (told.caps) t.cached.caps = real.caps;
+    if (told.num) t.cached.num = real.num;
+    if (told.scroll) t.cached.scroll = real.scroll;
     return t.cached;
 }
 

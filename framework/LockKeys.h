@@ -1,7 +1,9 @@
 #pragma once
 // The state of the three lock keys for the status bar's panes. Where the platform
-// tells it (X11's keyboard indicators) the real state is read; elsewhere the state
-// follows the lock keys' presses seen by this program, starting all off.
+// tells it (X11's keyboard indicators that the keymap lights) the real state is read;
+// elsewhere, and for a lock whose indicator the keymap never lights (Scroll Lock on
+// the usual X keymaps), the state follows the lock key's presses seen by this
+// program, starting off.
 
 #include <functional>
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/CommandUi.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 class QMenuBar;
 

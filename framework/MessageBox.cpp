@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "framework/DialogFrame.h"
 #include "framework/Wnd.h"
 #include "framework/WinApp.h"
 
@@ -60,6 +61,7 @@ int AfxMessageBox(const std::string& text, unsigned style, unsigned /*helpContex
     QMessageBox box(IconFor(style), caption, QString::fromStdString(text), buttons.shown,
                     owner != nullptr ? owner->GetWidget() : nullptr);
     box.setEscapeButton(buttons.escape);
+    UseDialogFrame(box);
     return ResultOf(box.exec());
 }
 

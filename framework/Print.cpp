@@ -1,11 +1,12 @@
 #include "framework/Print.h"
 
 #include <QCoreApplication>
+#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/QtSurface.h"
@@ -53,6 +54,16 @@ QPrinter& AfxGetPrinter() {
     return *printer;
 }
 
+PageFit FitOnPage(CSize content, const QRect& page) {
+    PageFit fit;
+    if (content.cx > 0 && content.cy > 0 && !page.isEmpty()) {
+        fit.scale = std::min({1.0, static_cast<double>(page.width()) / content.cx,
+                              static_cast<double>(page.height()) / content.cy});
+    }
+    fit.origin = QPointF(page.left() + (page.width() - content.cx * fit.scale) / 2.0, page.top());
+    return fit;
+}
+
 void AfxPrintPage(CView& view, QPainter& painter, CPrintInfo& info) {
     const QPaintDevice* device = painter.device();
     const double scale = device->logicalDpiX() / kViewDpi;
@@ -85,8 +96,7 @@ void AfxPrintView(CView& view, PrintMode mode) {
 }
 
 void AfxPrinterSetup(QWidget* parent) {
-    QPrintDialog dialog(&AfxGetPrinter(), parent != nullptr ? parent : MainWidget());
+    QPageSetupDialog dialog(&AfxGetPrinter(), parent != nullptr ? parent : MainWidget());
     dialog.setWindowTitle(QStringLiteral("인쇄 설정"));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
     dialog.exec();
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Printing on Qt's print support. One printer object serves the whole program, so
 // that the choices made in the printer-setup dialog hold for later print jobs.
-// Pages show the view as the screen does, one view pixel per 1/96 inch.
+// Pages show the view as the screen does, one view pixel per 1/96 inch; a view
+// whose drawing is larger than the printable area shrinks it to fit (FitOnPage).
 
+#include <QPointF>
 #include <QRect>
+
+#include "framework/ScrollView.h"
 
 class CView;
 class QPainter;
@@ -25,6 +29,16 @@ public:
 
 enum class PrintMode { WithDialog, Direct, Preview };
 
+// Where a drawing of size content (view units, from its origin) goes on page (the
+// printable area in view units): drawn at origin, scaled by scale.
+struct PageFit {
+    double scale = 1.0;
+    QPointF origin;
+};
+// Scaled down uniformly to fit the page when it is larger, never scaled up; centred
+// across the page and put at its top.
+PageFit FitOnPage(CSize content, const QRect& page);
+
 // The program's printer.
 QPrinter& AfxGetPrinter();
 
@@ -35,5 +49,6 @@ void AfxPrintView(CView& view, PrintMode mode);
 // (or any device whose size stands for the page).
 void AfxPrintPage(CView& view, QPainter& painter, CPrintInfo& info);
 
-// The printer-setup dialog; its choices stay with the program's printer.
+// The printer-setup dialog: paper size and orientation, printing nothing; its
+// choices stay with the program's printer.
 void AfxPrinterSetup(QWidget* parent);

@@ -5,7 +5,7 @@
 // area, never the size of the bitmap. Scaling picks the nearest source pixel, with
 // the same rule as CMemorySurface, and never smooths.
 
-#include "framework/DrawingSurface.h"
+#include "framework/core/DrawingSurface.h"
 
 class QPainter;
 

@@ -8,12 +8,23 @@
 
 #include <algorithm>
 
+#include "framework/CommandStrings.h"
+
 namespace {
 
 // Marks the actions that UpdateMenu made, so the next update can take them away.
 constexpr const char* kEntryProperty = "recentFileEntry";
 
 QString Key(const std::string& prefix, int n) { return QString::fromStdString(prefix) + QString::number(n); }
+
+// A path as text where it is UTF-8, else as its bytes: a file name need not be text,
+// and must name the same file when read back.
+QVariant ProfileValue(const std::string& path) {
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes) return text;
+    return bytes;
+}
 
 }  // namespace
 
@@ -36,9 +47,10 @@ void CRecentFileList::ReadList(QSettings& profile) {
     m_paths.clear();
     profile.beginGroup(QString::fromStdString(m_section));
     for (int n = 1; n <= m_size; ++n) {
-        const QString value = profile.value(Key(m_entryPrefix, n)).toString();
-        if (value.isEmpty()) continue;
-        const std::string path = value.toStdString();
+        const QVariant value = profile.value(Key(m_entryPrefix, n));
+        const std::string path = value.typeId() == QMetaType::QByteArray ? value.toByteArray().toStdString()
+                                                                          : value.toString().toStdString();
+        if (path.empty()) continue;
         if (std::find(m_paths.begin(), m_paths.end(), path) == m_paths.end()) m_paths.push_back(path);
     }
     profile.endGroup();
@@ -48,7 +60,7 @@ void CRecentFileList::WriteList(QSettings& profile) const {
     profile.beginGroup(QString::fromStdString(m_section));
     profile.remove(QString());  // entries beyond the current count must not come back
     for (int n = 1; n <= GetCount(); ++n) {
-        profile.setValue(Key(m_entryPrefix, n), QString::fromStdString(m_paths[static_cast<std::size_t>(n - 1)]));
+        profile.setValue(Key(m_entryPrefix, n), ProfileValue(m_paths[static_cast<std::size_t>(n - 1)]));
     }
     profile.endGroup();
 }
@@ -77,6 +89,7 @@ void CRecentFileList::UpdateMenu(QMenu* menu, QAction* placeholder,
         const unsigned id = kRecentFileFirstCommand + static_cast<unsigned>(i);
         action->setProperty(kEntryProperty, i);
         action->setData(id);
+        action->setStatusTip(QString::fromStdString(CommandPrompt(id)));  // highlighted, like every command
         QObject::connect(action, &QAction::triggered, menu, [onCommand, id] {
             if (onCommand) onCommand(id);
         });

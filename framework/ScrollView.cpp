@@ -1,6 +1,7 @@
 #include "framework/ScrollView.h"
 
 #include <QAbstractScrollArea>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -38,6 +39,20 @@ protected:
     }
 
     void scrollContentsBy(int dx, int dy) override { viewport()->scroll(dx, dy); }
+
+    // Home and End, with or without Ctrl, go to the start and the end of the extent.
+    void keyPressEvent(QKeyEvent* event) override {
+        const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier);
+        if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) && others == Qt::NoModifier) {
+            const bool end = event->key() == Qt::Key_End;
+            for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+                bar->setValue(end ? bar->maximum() : bar->minimum());
+            }
+            event->accept();
+            return;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+    }
 
 private:
     CScrollView& m_view;

@@ -2,7 +2,8 @@
 // CScrollView: a view with a total scrollable extent in logical units. With the
 // text mapping mode one unit is one pixel and y grows downward. The view paints in
 // logical coordinates; the scroll position is applied before OnDraw, and only the
-// exposed part of the window is repainted, also when scrolling.
+// exposed part of the window is repainted, also when scrolling. Home and End (also
+// with Ctrl) scroll to the top-left and the bottom-right of the extent.
 
 #include "framework/View.h"
 

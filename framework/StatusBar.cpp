@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 
 #include "framework/CommandStrings.h"
 #include "framework/FrameWnd.h"
@@ -13,6 +14,24 @@ TALO_IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 namespace {
 
 constexpr int kPanePadding = 10;  // pixels around an indicator's text
+
+// Prompts (status tips) reach the frame's window; they go into the message pane, where
+// the idle text is, so that both begin at the same place.
+class PromptFilter : public QObject {
+public:
+    PromptFilter(CStatusBar& bar, QObject* parent) : QObject(parent), m_bar(bar) {}
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::StatusTip) return false;
+        m_bar.SetMessageText(static_cast<QStatusTipEvent*>(event)->tip().toStdString());
+        return true;
+    }
+
+private:
+    CStatusBar& m_bar;
+};
+
+QString IdleText() { return QString::fromStdString(LoadResourceString(AFX_IDS_IDLEMESSAGE)); }
 
 QLabel* MakePane(QStatusBar* bar, const QString& widest) {
     auto* label = new QLabel(bar);
@@ -39,8 +58,8 @@ bool CStatusBar::Create(CWnd* parent, unsigned long style, unsigned id) {
         DestroyWindow();
         return false;
     }
-    // The frame routes status tips (prompts) to its status bar.
     frame->GetMainWindow()->setStatusBar(bar);
+    frame->GetMainWindow()->installEventFilter(new PromptFilter(*this, bar));  // owned by bar
     bar->setVisible((style & WS_VISIBLE) != 0);
     return true;
 }
@@ -65,8 +84,8 @@ bool CStatusBar::SetIndicators(const unsigned* ids, int count) {
     for (std::size_t i = 0; i < m_panes.size(); ++i) {
         Pane& pane = m_panes[i];
         if (i == 0 && pane.id == ID_SEPARATOR) {
-            // The message pane: Qt hides it while a prompt is shown in its place.
-            pane.label = new QLabel(QString::fromStdString(LoadResourceString(AFX_IDS_IDLEMESSAGE)), bar);
+            // The message pane: prompts and the idle text take turns in it.
+            pane.label = new QLabel(IdleText(), bar);
             bar->addWidget(pane.label, 1);
             continue;
         }
@@ -85,21 +104,12 @@ unsigned CStatusBar::GetItemID(int index) const {
 std::string CStatusBar::GetPaneText(int index) const {
     if (index < 0 || index >= GetCount()) return {};
     const Pane& pane = m_panes[static_cast<std::size_t>(index)];
-    if (index == 0) {
-        const QStatusBar* bar = GetStatusBarWidget();
-        if (bar != nullptr && !bar->currentMessage().isEmpty()) return bar->currentMessage().toStdString();
-    }
     return pane.label.isNull() ? std::string() : pane.label->text().toStdString();
 }
 
 void CStatusBar::SetMessageText(const std::string& text) {
-    QStatusBar* bar = GetStatusBarWidget();
-    if (bar == nullptr) return;
-    if (text.empty()) {
-        bar->clearMessage();
-        return;
-    }
-    bar->showMessage(QString::fromStdString(text));
+    if (m_panes.empty() || m_panes[0].id != ID_SEPARATOR || m_panes[0].label.isNull()) return;
+    m_panes[0].label->setText(text.empty() ? IdleText() : QString::fromStdString(text));
 }
 
 QStatusBar* CStatusBar::GetStatusBarWidget() const { return static_cast<QStatusBar*>(m_widget); }

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 #include "framework/ControlBar.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 
 class QLabel;
 class QStatusBar;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 
@@ -16,7 +17,7 @@
 #include "framework/FloatingToolWindow.h"
 #include "framework/FrameWnd.h"
 #include "framework/ToolBarImages.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -24,6 +25,17 @@ namespace {
 
 // Where a bar floats the first time, from its docked place.
 constexpr QPoint kFirstFloatOffset(24, 24);
+
+// A floating bar's caption: its own title, or else the label of the frame's menu item
+// that shows and hides it ("도구 모음(&T)" gives "도구 모음").
+QString FloatingCaption(const QToolBar& bar, const CFrameWnd* frame, unsigned id) {
+    if (!bar.windowTitle().isEmpty() || frame == nullptr) return bar.windowTitle();
+    const QAction* item = frame->FindMenuAction(id);
+    if (item == nullptr) return {};
+    QString label = item->text().section(QLatin1Char('\t'), 0, 0);
+    label.remove(QRegularExpression(QStringLiteral("\\(&.\\)$")));
+    return label.remove(QLatin1Char('&')).trimmed();
+}
 
 Qt::ToolBarAreas AreasFor(unsigned long sides) {
     Qt::ToolBarAreas areas;
@@ -248,7 +260,7 @@ FloatingToolWindow& CToolBar::FloatingWindow() {
     if (m_floatWindow) return *m_floatWindow;
     const QToolBar* bar = GetToolBarWidget();
     m_floatWindow = std::make_unique<FloatingToolWindow>(m_pDockSite->GetMainWindow(), bar->iconSize());
-    m_floatWindow->setWindowTitle(bar->windowTitle());
+    m_floatWindow->setWindowTitle(FloatingCaption(*bar, m_pDockSite, GetDlgCtrlID()));
     std::vector<QAction*> actions;
     for (const Item& item : m_items) actions.push_back(item.action);
     m_floatWindow->SetActions(actions);

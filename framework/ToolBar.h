@@ -14,7 +14,7 @@
 #include <QPointer>
 
 #include "framework/ControlBar.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 
 class FloatingToolWindow;
 class QAction;

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 namespace {
 

@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "framework/CommandStrings.h"
 #include "framework/DocTemplate.h"
 #include "framework/FontSubstitutes.h"
 #include "framework/FrameWnd.h"
+#include "framework/QtTranslation.h"
 #include "framework/RecentFileList.h"
 #include "framework/Wnd.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -71,9 +74,13 @@ void CWinApp::OnAppExit() {
 int TaloMain(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     InstallFontSubstitutes();
+    InstallQtTranslation();
 
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;
+    // Qt has taken its own options (-platform and the like) out of argv; the rest are
+    // kept as the bytes given, since a file name need not be valid UTF-8.
+    app->m_commandLineParams.assign(argv + std::min(argc, 1), argv + argc);
     QApplication::setApplicationName(QString::fromStdString(app->m_pszAppName));
     if (!app->InitInstance()) {
         if (app->m_pMainWnd != nullptr) app->m_pMainWnd->DestroyWindow();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 class CWnd;
 class CDocument;
@@ -32,6 +32,8 @@ public:
     CWnd* m_pMainWnd = nullptr;
     std::string m_pszAppName;
     std::string m_pszRegistryKey;
+    // The parameters after the program name, as the bytes given (TaloMain sets them).
+    std::vector<std::string> m_commandLineParams;
 
     // Settings and recent files.
     void SetRegistryKey(const char* key);

@@ -2,11 +2,9 @@
 // command line, and the framework's new, open and printer-setup commands.
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QMenu>
 #include <QSettings>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -20,7 +18,7 @@
 #include "framework/Print.h"
 #include "framework/RecentFileList.h"
 #include "framework/WinApp.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 
 namespace {
 
@@ -124,12 +122,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
         info.ParseArguments(*CommandLineOverride());
         return;
     }
-    // Qt has already taken its own options (-platform and the like) out of the list.
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty()) arguments.removeFirst();
-    std::vector<std::string> params;
-    for (const QString& a : arguments) params.push_back(QFile::encodeName(a).toStdString());
-    info.ParseArguments(params);
+    info.ParseArguments(m_commandLineParams);
 }
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 class QWidget;
 class CDocument;

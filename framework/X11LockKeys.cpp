@@ -8,33 +8,42 @@
 
 namespace {
 
-// Whether the indicator called name is lit; false when the keymap has no such indicator.
-bool NamedIndicatorOn(Display* display, unsigned state, const char* name) {
+// The indicator called name: whether the keymap has it and may light it (some
+// modifier, group or control drives it), and whether it is lit.
+struct Indicator {
+    bool drivable = false;
+    bool lit = false;
+};
+
+Indicator NamedIndicator(Display* display, unsigned state, const char* name) {
     const Atom atom = XInternAtom(display, name, True);
-    if (atom == None) return false;
+    if (atom == None) return {};
     int index = -1;
-    if (!XkbGetNamedIndicator(display, atom, &index, nullptr, nullptr, nullptr) || index < 0 || index >= 32) {
-        return false;
-    }
-    return (state & (1u << index)) != 0;
+    XkbIndicatorMapRec map{};
+    if (!XkbGetNamedIndicator(display, atom, &index, nullptr, &map, nullptr) || index < 0 || index >= 32) return {};
+    const bool byModifier = map.which_mods != 0 && map.mods.mask != 0;
+    const bool byGroup = map.which_groups != 0 && map.groups != 0;
+    return {byModifier || byGroup || map.ctrls != 0, (state & (1u << index)) != 0};
 }
 
 }  // namespace
 
-bool ReadX11LockKeys(LockKeyState& state) {
+bool ReadX11LockKeys(LockKeyState& state, LockKeyState& told) {
     auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     Display* display = x11 != nullptr ? x11->display() : nullptr;
     if (display == nullptr) return false;
     unsigned indicators = 0;
     if (XkbGetIndicatorState(display, XkbUseCoreKbd, &indicators) != Success) return false;
-    state.caps = NamedIndicatorOn(display, indicators, "Caps Lock");
-    state.num = NamedIndicatorOn(display, indicators, "Num Lock");
-    state.scroll = NamedIndicatorOn(display, indicators, "Scroll Lock");
+    const Indicator caps = NamedIndicator(display, indicators, "Caps Lock");
+    const Indicator num = NamedIndicator(display, indicators, "Num Lock");
+    const Indicator scroll = NamedIndicator(display, indicators, "Scroll Lock");
+    state = {caps.lit, num.lit, scroll.lit};
+    told = {caps.drivable, num.drivable, scroll.drivable};
     return true;
 }
 
 #else
 
-bool ReadX11LockKeys(LockKeyState& /*state*/) { return false; }
+bool ReadX11LockKeys(LockKeyState& /*state*/, LockKeyState& /*told*/) { return false; }
 
 #endif

@@ -4,5 +4,7 @@
 
 #include "framework/LockKeys.h"
 
-// False when the program does not run on X11 or the server does not tell.
-bool ReadX11LockKeys(LockKeyState& state);
+// False when the program does not run on X11 or the server does not tell. A lock
+// whose indicator the keymap never lights (Scroll Lock, on the usual keymaps) is
+// left out of told: its state is then the caller's to follow.
+bool ReadX11LockKeys(LockKeyState& state, LockKeyState& told);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/File.h"
-#include "framework/ParallelRows.h"
+#include "framework/core/File.h"
+#include "framework/core/ParallelRows.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpRecords.h"
 #include "image/FileReplacement.h"

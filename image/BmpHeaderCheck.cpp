@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpRecords.h"
 #include "image/ImageLimits.h"
 

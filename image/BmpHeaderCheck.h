@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/BitmapRecords.h"
+#include "framework/core/BitmapRecords.h"
 
 class CFile;
 

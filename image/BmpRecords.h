@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "framework/BitmapRecords.h"
+#include "framework/core/BitmapRecords.h"
 
 inline constexpr std::size_t kFileHeaderBytes = kBitmapFileHeaderBytes;  // 14
 inline constexpr std::size_t kInfoHeaderBytes = kBitmapInfoHeaderBytes;  // 40

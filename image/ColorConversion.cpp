@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "framework/ParallelRows.h"
+#include "framework/core/ParallelRows.h"
+#include "framework/core/YCbCrRowsAvx512.h"
 #include "image/ColorFormulas.h"
-#include "image/ColorRowsAvx512.h"
 #include "image/RgbImage.h"
 #include "image/VectorClones.h"
 
@@ -29,7 +29,8 @@ namespace {
 // This is the loop for processors without AVX-512, which take the inverse by the
 // double rule in vector lanes: in plain C++ for the vectoriser, the inverse's integer
 // formulation (clamp and range test besides) came out slower than its double lanes.
-// With AVX-512 both directions take the integer formulation in image/ColorRowsAvx512.cpp.
+// With AVX-512 both directions take the integer formulation in
+// framework/core/YCbCrRowsAvx512.cpp.
 constexpr std::size_t kBlockPixels = 64;
 
 inline std::uint8_t ClampToByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
@@ -140,16 +141,27 @@ TALO_VECTOR_CLONES void InverseRowGeneric(std::uint8_t* row, std::size_t pixels)
     ApplyToRow(row, pixels, talo::YCbCrToRgbPixel);
 }
 
+// Writes a pixel's bytes from its original bytes by the double rule.
+template <talo::Rgb (*Formula)(talo::Rgb)>
+void Settle(std::uint8_t* pixel, const std::uint8_t* original) {
+    const talo::Rgb exact = Formula(talo::Rgb{original[2], original[1], original[0]});
+    pixel[0] = exact.blue;
+    pixel[1] = exact.green;
+    pixel[2] = exact.red;
+}
+
 // Processors with AVX-512 take both directions sixteen pixels at a time in the integer
-// formulation (image/ColorRowsAvx512.h); the few pixels left at a row's end, and other
-// processors, take the loops above.
+// formulation (framework/core/YCbCrRowsAvx512.h); the few pixels left at a row's end,
+// and other processors, take the loops above.
 void ForwardRow(std::uint8_t* row, std::size_t pixels) {
-    const std::size_t done = talo::HaveAvx512Rows() ? talo::ForwardRowAvx512(row, pixels) : 0;
+    const std::size_t done =
+        talo::HaveAvx512Rows() ? talo::ForwardRowAvx512(row, pixels, Settle<talo::RgbToYCbCrPixel>) : 0;
     ForwardRowGeneric(row + 3 * done, pixels - done);
 }
 
 void InverseRow(std::uint8_t* row, std::size_t pixels) {
-    const std::size_t done = talo::HaveAvx512Rows() ? talo::InverseRowAvx512(row, pixels) : 0;
+    const std::size_t done =
+        talo::HaveAvx512Rows() ? talo::InverseRowAvx512(row, pixels, Settle<talo::YCbCrToRgbPixel>) : 0;
     InverseRowGeneric(row + 3 * done, pixels - done);
 }
 

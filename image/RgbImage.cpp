@@ -3,65 +3,13 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include "framework/ParallelRows.h"
+#include "framework/core/BufferAllocator.h"
+#include "framework/core/ParallelRows.h"
 #include "image/ImageLimits.h"
 
 namespace {
 
 constexpr std::uint16_t kBmpSignature = 0x4D42;  // "BM"
-
-// A fresh large buffer costs mostly its page faults, each of which also zeroes a page.
-// Buffers from kMappedMinBytes up are therefore mapped from the kernel, aligned to and
-// advised for 2 MiB pages, which cuts the faults 512-fold. Smaller ones come from the
-// heap, which often has them ready.
-constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
-constexpr std::size_t kMappedMinBytes = 4 * kHugePageBytes;
-
-// The kernel's page size, the unit in which pages can be dropped.
-std::size_t PageBytes() {
-    static const std::size_t bytes = [] {
-        const long size = ::sysconf(_SC_PAGESIZE);
-        return size > 0 ? static_cast<std::size_t>(size) : std::size_t{4096};
-    }();
-    return bytes;
-}
-
-std::size_t MappedLength(std::size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
-
-std::uint8_t* MapPixels(std::size_t bytes) {
-    if (bytes > SIZE_MAX - 2 * kHugePageBytes) throw std::bad_alloc();
-    const std::size_t length = MappedLength(bytes);
-    // One huge page more than needed, so that an aligned start can be cut out of it.
-    const std::size_t mappedLength = length + kHugePageBytes;
-    void* const mapped = ::mmap(nullptr, mappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    if (aligned != start) ::munmap(mapped, aligned - start);
-    const std::uintptr_t end = start + mappedLength;
-    if (end != aligned + length) ::munmap(reinterpret_cast<void*>(aligned + length), end - (aligned + length));
-    auto* const pixels = reinterpret_cast<std::uint8_t*>(aligned);
-    // Only advice: where huge pages cannot be had, ordinary pages serve the same.
-    ::madvise(pixels, length, MADV_HUGEPAGE);
-    return pixels;
-}
-
-std::uint8_t* AllocatePixels(std::size_t bytes) {
-    if (bytes < kMappedMinBytes) return new std::uint8_t[bytes];
-    return MapPixels(bytes);
-}
-
-void ReleasePixels(std::uint8_t* pixels, std::size_t bytes) noexcept {
-    if (pixels == nullptr) return;
-    if (bytes < kMappedMinBytes) {
-        delete[] pixels;
-        return;
-    }
-    ::munmap(pixels, MappedLength(bytes));
-}
 
 std::size_t CheckedBufferBytes(std::int32_t width, std::int32_t height) {
     const auto bytes = talo::Buffer24Bytes(width, height);
@@ -86,7 +34,7 @@ void CRgbImage::operator=(const CRgbImage& other) {
     std::memcpy(m_pixels, other.m_pixels, GetBufferSize());
 }
 
-CRgbImage::~CRgbImage() { ReleasePixels(m_pixels, m_capacity); }
+CRgbImage::~CRgbImage() { talo::ReleaseBuffer(m_pixels, m_capacity); }
 
 std::size_t CRgbImage::GetBufferSize() const {
     return static_cast<std::size_t>(m_stride) * static_cast<std::size_t>(m_height);
@@ -107,8 +55,8 @@ void CRgbImage::Create(std::int32_t width, std::int32_t height) {
     }
 
     // Allocate before touching anything, so a failure leaves the image as it was.
-    std::uint8_t* const pixels = AllocatePixels(needed);
-    ReleasePixels(m_pixels, m_capacity);
+    std::uint8_t* const pixels = talo::AllocateBuffer(needed);
+    talo::ReleaseBuffer(m_pixels, m_capacity);
     m_pixels = pixels;
     m_capacity = needed;
 
@@ -141,23 +89,7 @@ void CRgbImage::Clear() {
 }
 
 void CRgbImage::ZeroRange(std::size_t offset, std::size_t count) {
-    std::uint8_t* const begin = m_pixels + offset;
-    if (m_capacity < kMappedMinBytes) {
-        std::memset(begin, 0, count);
-        return;
-    }
-    // A mapped buffer is page-aligned, so its whole pages can be dropped; a private
-    // anonymous page that is dropped reads as zero again.
-    const std::size_t page = PageBytes();
-    const std::size_t first = (offset + page - 1) / page * page;
-    const std::size_t last = (offset + count) / page * page;
-    if (last <= first) {
-        std::memset(begin, 0, count);
-        return;
-    }
-    std::memset(begin, 0, first - offset);
-    if (::madvise(m_pixels + first, last - first, MADV_DONTNEED) != 0) std::memset(m_pixels + first, 0, last - first);
-    std::memset(m_pixels + last, 0, offset + count - last);
+    talo::ZeroBufferRange(m_pixels, m_capacity, offset, count);
 }
 
 void CRgbImage::GetPixel(std::int32_t x, std::int32_t y, std::uint8_t& red, std::uint8_t& green,

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/BitmapRecords.h"
-#include "framework/DrawingSurface.h"
+#include "framework/core/BitmapRecords.h"
+#include "framework/core/DrawingSurface.h"
 
 class CFile;
 

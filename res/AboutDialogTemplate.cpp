@@ -2,16 +2,15 @@
 
 #include <iterator>
 
+#include "res/Resource.h"
 #include "res/VersionInfo.h"
 
 namespace {
 
 using namespace dialogstyle;
 
-constexpr unsigned kApplicationIcon = 128;
-
 const DialogControlTemplate kAboutControls[] = {
-    {DialogControlKind::StaticIcon, "", kApplicationIcon, -1, 11, 17, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON},
+    {DialogControlKind::StaticIcon, "", IDI_MAINFRAME, -1, 11, 17, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON},
     {DialogControlKind::StaticText, "TALO 버전 1.0", 0, -1, 40, 10, 119, 8,
      WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX},
     {DialogControlKind::StaticText, kRightsNotice, 0, -1, 40, 25, 119, 8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
@@ -20,7 +19,7 @@ const DialogControlTemplate kAboutControls[] = {
 };
 
 const DialogTemplate kAboutTemplate = {
-    kAboutDialogTemplateId,
+    IDD_ABOUTBOX,
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
     0, 0, 235, 55,
     "TALO 정보",

@@ -1,8 +1,6 @@
 #pragma once
-// Dialog template 100: the about box.
+// The about box's dialog template, resource IDD_ABOUTBOX.
 
-#include "framework/DialogTemplate.h"
-
-inline constexpr unsigned kAboutDialogTemplateId = 100;
+#include "framework/core/DialogTemplate.h"
 
 const DialogTemplate& GetAboutDialogTemplate();

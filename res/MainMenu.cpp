@@ -1,6 +1,7 @@
 // Menu 128: the main frame's menu bar.
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 namespace talo::res {
 namespace {

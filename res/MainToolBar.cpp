@@ -1,6 +1,7 @@
 // Toolbar 128: eight buttons in four groups; its images are bitmap 128.
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 namespace talo::res {
 namespace {

@@ -9,6 +9,7 @@ declare -A groups=(
   [bench]="libstb-dev libopencv-dev hyperfine"
   [fuzz]="clang libclang-rt-14-dev"
   [desktop]="xvfb xauth xdotool imagemagick"
+  [runtime]="qt6-translations-l10n"
 )
 
 wanted=()

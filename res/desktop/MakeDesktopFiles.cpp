@@ -11,7 +11,7 @@
 
 #include "res/DesktopEntry.h"
 #include "res/Resource.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/Histogram.h"
-#include "framework/ParallelRows.h"
+#include "framework/core/ParallelRows.h"
 #include "image/RgbImage.h"
 #include "tests/support/ThreadsOverride.h"
 
@@ -75,12 +75,12 @@ TEST(HistogramThreads, CountsAndChartsAreTheSameOnAnyNumberOfThreads) {
         const ChannelCounts want = CountedOneByOne(image);
         CRgbImage plainRed, plainGreen, plainBlue;
         {
-            const ThreadsOverride one("1");
+            const talo_test::ThreadsOverride one("1");
             BuildHistogramCharts(image, plainRed, plainGreen, plainBlue);
         }
         for (const char* threads : {"1", "2", "3", "7", "64"}) {
             SCOPED_TRACE(std::string(threads) + " threads");
-            const ThreadsOverride count(threads);
+            const talo_test::ThreadsOverride count(threads);
             const ChannelCounts got = CountChannels(image);
             EXPECT_EQ(got.red, want.red);
             EXPECT_EQ(got.green, want.green);

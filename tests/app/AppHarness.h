@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "tests/framework/qt/QtTestApp.h"
+#include "tests/support/BmpBytes.h"
 
 struct ShownMessage {
     std::string text;
@@ -43,27 +45,18 @@ inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
 }
 
-// A bottom-up 24-bit BMP file of width x height whose pixel (x, y) is colour(x, y).
+// A 24-bit BMP file of width x height whose pixel (x, y) is colour(x, y).
 template <typename ColourAt>
 std::vector<std::uint8_t> Bmp24(int width, int height, ColourAt colour) {
-    const int stride = (width * 3 + 3) / 4 * 4;
-    const std::uint32_t imageBytes = static_cast<std::uint32_t>(stride * height);
-    std::vector<std::uint8_t> out;
-    const auto put16 = [&](std::uint32_t v) { out.push_back(v & 0xFF), out.push_back((v >> 8) & 0xFF); };
-    const auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); };
-    put16(0x4D42), put32(54 + imageBytes), put16(0), put16(0), put32(54);
-    put32(40), put32(static_cast<std::uint32_t>(width)), put32(static_cast<std::uint32_t>(height)), put16(1), put16(24);
-    put32(0), put32(imageBytes), put32(2835), put32(2835), put32(0), put32(0);
-    for (int row = height - 1; row >= 0; --row) {
+    std::vector<talo_test::Rgb> pixels;
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const Rgb c = colour(x, row);
-            out.push_back(static_cast<std::uint8_t>(c.blue));
-            out.push_back(static_cast<std::uint8_t>(c.green));
-            out.push_back(static_cast<std::uint8_t>(c.red));
+            const Rgb c = colour(x, y);
+            pixels.push_back(
+                {static_cast<std::uint8_t>(c.red), static_cast<std::uint8_t>(c.green), static_cast<std::uint8_t>(c.blue)});
         }
-        out.resize(out.size() + static_cast<std::size_t>(stride - width * 3), 0);
     }
-    return out;
+    return talo_test::Bmp24(width, height, pixels);
 }
 
 inline Rgb At(const QImage& image, int x, int y) {
@@ -87,7 +80,8 @@ protected:
             return IDOK;
         });
         CFileDialog::SetHook([this](const CFileDialog& dialog) -> std::optional<std::string> {
-            m_dialogs.push_back({dialog.IsOpenDialog(), dialog.GetFlags(), dialog.GetFilters().size()});
+            m_dialogs.push_back(
+                {dialog.IsOpenDialog(), dialog.GetFlags(), dialog.GetFilters().size(), dialog.GetInitialFileName()});
             if (m_answers.empty()) return std::nullopt;
             std::optional<std::string> answer = m_answers.front();
             m_answers.pop_front();
@@ -134,8 +128,16 @@ protected:
         return QFile::encodeName(path).toStdString();
     }
 
+    // Writes a file by a path of bytes, which need not be valid UTF-8.
+    static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(out.good()) << path;
+    }
+
+    // A path in the test's folder; name is taken as bytes.
     std::string PathIn(const std::string& name) const {
-        return QFile::encodeName(m_dir.filePath(QString::fromStdString(name))).toStdString();
+        return QFile::encodeName(m_dir.path()).toStdString() + "/" + name;
     }
 
     QWidget* Viewport() const { return static_cast<QAbstractScrollArea*>(View()->GetWidget())->viewport(); }
@@ -153,6 +155,7 @@ protected:
         bool open;
         unsigned flags;
         std::size_t filterCount;
+        std::string initialFileName;
     };
 
     QTemporaryDir m_dir;

@@ -1,6 +1,10 @@
 // Start-up and the framework's document paths as the program uses them: the command
 // line, the recent-file list, new, saving, and the about box.
 #include <QAction>
+#include <QCursor>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTest>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -12,8 +16,10 @@
 #include <QPushButton>
 
 #include "app/TALODoc.h"
+#include "image/RgbImage.h"
 #include "framework/DocTemplate.h"
 #include "framework/RecentFileList.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "res/VersionInfo.h"
 #include "tests/app/AppHarness.h"
@@ -21,6 +27,15 @@
 namespace {
 
 Rgb Teal(int, int) { return {0, 128, 128}; }
+
+Rgb PhotoColour(int x, int y) { return {x * 40, y * 60, 200}; }
+
+// The picture in a BMP file, read by the program's own reader.
+CRgbImage CRgbImageFrom(const std::string& path) {
+    CRgbImage image;
+    EXPECT_TRUE(image.LoadBmp(path.c_str())) << path;
+    return image;
+}
 
 std::string Absolute(const std::string& path) {
     return QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()).toStdString();
@@ -66,42 +81,58 @@ bool ChooseRecentEntry(CFrameWnd& frame, unsigned id) {
 
 }  // namespace
 
-TEST_F(TaloAppTest, CommandLineFollowsTheFrameworksStandardRules) {
+TEST_F(TaloAppTest, AFileNamedOnTheCommandLineOpensAsTheDocumentAndShowsItsPicture) {
+    enum Content { None, Bitmap, Text };
     struct Case {
         const char* name;
-        bool argument;
-        bool fileExists;
+        const char* file;  // null: no argument; bytes as given, not always UTF-8
+        Content content;
         bool started;
-        const char* title;  // caption expected, null: no window
+        const char* title;    // caption expected, null: no window
+        const char* message;  // the one message expected, or null
+        bool picture;
     };
     const Case cases[] = {
-        {"no argument: an untitled document", false, false, true, "제목 없음 - TALO"},
-        {"an existing file: opened as the document", true, true, true, "shown.bmp - TALO"},
-        {"a file that cannot be opened: reported, no window", true, false, false, nullptr},
+        {"no argument: an untitled document", nullptr, None, true, "제목 없음 - TALO", nullptr, false},
+        {"a bitmap: its picture at once", "shown.bmp", Bitmap, true, "shown.bmp - TALO", nullptr, true},
+        {"a name that is not UTF-8", "caf\xe9.bmp", Bitmap, true, "caf\xef\xbf\xbd.bmp - TALO", nullptr, true},
+        {"no .bmp in the name: the document only", "notes.txt", Bitmap, true, "notes.txt - TALO", nullptr, false},
+        {"not a bitmap: the view's message", "broken.bmp", Text, true, "broken.bmp - TALO", "영상을 열 수 없습니다.",
+         false},
+        {"a file that cannot be opened: reported, no window", "gone.bmp", None, false, nullptr, "열 수 없습니다",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = c.fileExists ? WriteFile("shown.bmp", Bmp24(3, 3, Teal)) : PathIn("gone.bmp");
+        std::vector<std::string> params;
+        if (c.file != nullptr) {
+            params.push_back(PathIn(c.file));
+            if (c.content == Bitmap) WriteBytes(params[0], Bmp24(3, 2, Teal));
+            if (c.content == Text) WriteBytes(params[0], {'h', 'i'});
+        }
         m_messages.clear();
-        ASSERT_EQ(Start(c.argument ? std::vector<std::string>{file} : std::vector<std::string>{}), c.started);
+        ASSERT_EQ(Start(params), c.started);
+        ASSERT_EQ(m_messages.size(), c.message != nullptr ? 1u : 0u);
+        if (c.message != nullptr) {
+            EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
+            EXPECT_NE(m_messages[0].text.find(c.message), std::string::npos);
+        }
         if (!c.started) {
             EXPECT_EQ(AfxGetMainWnd(), nullptr);
-            ASSERT_EQ(m_messages.size(), 1u);
-            EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
-            EXPECT_NE(m_messages[0].text.find("열 수 없습니다"), std::string::npos);
-            EXPECT_NE(m_messages[0].text.find(file), std::string::npos);
+            EXPECT_NE(m_messages[0].text.find(params[0]), std::string::npos);
             m_app.reset();
             continue;
         }
-        EXPECT_TRUE(m_messages.empty());
         EXPECT_TRUE(Frame()->IsWindowVisible());
         EXPECT_EQ(Caption(), c.title);
-        EXPECT_EQ(View()->GetImage().GetWidth(), 0);  // a document open shows no image
+        const QImage shown = Grab();
+        EXPECT_EQ(At(shown, 2, 1), c.picture ? Teal(2, 1) : Background());
+        EXPECT_EQ(At(shown, 3, 1), Background());
         EXPECT_TRUE(View()->GetDocument()->IsKindOf(TALO_RUNTIME_CLASS(CTALODoc)));
-        const CRecentFileList& recent = *m_app->GetRecentFileList();
-        if (c.argument) {
-            ASSERT_GE(recent.GetCount(), 1);
-            EXPECT_EQ(recent[0], Absolute(file));
+        if (c.file != nullptr) {
+            ASSERT_TRUE(Restart());  // the very bytes, also across a restart
+            ASSERT_GE(m_app->GetRecentFileList()->GetCount(), 1);
+            EXPECT_EQ((*m_app->GetRecentFileList())[0], params[0]);
         }
         m_app.reset();
     }
@@ -136,13 +167,14 @@ TEST_F(TaloAppTest, RecentFilesKeepTheFourNewestFirstInTheMenuAndAcrossARestart)
     EXPECT_EQ(m_app->GetRecentFileList()->GetPaths(), expected);
     EXPECT_EQ(RecentMenuItems(*Frame()).size(), 4u);
 
-    // Choosing entry 2 opens that file as the document; the picture stays as it was.
-    AnswerDialog(WriteFile("viewed.bmp", Bmp24(2, 2, Teal)));
+    // Choosing entry 2 opens that file as the document and shows its picture.
+    AnswerDialog(WriteFile("viewed.bmp", Bmp24(2, 2, PhotoColour)));
     Command(ID_FILE_OPEN);
+    ASSERT_EQ(At(Grab(), 1, 1), PhotoColour(1, 1));
     ASSERT_TRUE(ChooseRecentEntry(*Frame(), ID_FILE_MRU_FILE1 + 1));
     EXPECT_EQ(Caption(), "doc5.bmp - TALO");
     EXPECT_EQ(m_app->GetRecentFileList()->GetPaths()[0], files[4]);
-    EXPECT_EQ(At(Grab(), 1, 1), (Rgb{0, 128, 128}));
+    EXPECT_EQ(At(Grab(), 1, 1), Teal(1, 1));
 }
 
 TEST_F(TaloAppTest, NewGivesBackTheUntitledCaptionAndLeavesTheImagesOnScreen) {
@@ -165,10 +197,13 @@ TEST_F(TaloAppTest, NewGivesBackTheUntitledCaptionAndLeavesTheImagesOnScreen) {
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(TaloAppTest, SavingNeverWritesAFileTheUserDidNotChooseInThatSaveDialog) {
-    const std::string kept = WriteFile("kept.dat", {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'});
-    ASSERT_TRUE(Start({kept}));
-    ASSERT_EQ(m_app->GetRecentFileList()->GetPaths()[0], Absolute(kept));
+TEST_F(TaloAppTest, SavingWritesThePictureShownOnlyToTheFileChosenInThatSaveDialog) {
+    const std::vector<std::uint8_t> original = Bmp24(5, 3, PhotoColour);
+    const std::string named = WriteFile("named.bmp", original);
+    const std::vector<std::uint8_t> keptBytes = Bmp24(2, 2, Teal);
+    const std::string kept = WriteFile("kept.bmp", keptBytes);
+    ASSERT_TRUE(Start({named}));
+    m_app->AddToRecentFileList(Absolute(kept));
 
     struct Case {
         const char* name;
@@ -180,23 +215,67 @@ TEST_F(TaloAppTest, SavingNeverWritesAFileTheUserDidNotChooseInThatSaveDialog) {
         {"save, cancelled", ID_FILE_SAVE, false, std::nullopt},
         {"save as, cancelled", ID_FILE_SAVE_AS, false, std::nullopt},
         {"save after a recent entry, cancelled", ID_FILE_SAVE, true, std::nullopt},
-        {"save into another file", ID_FILE_SAVE, true, PathIn("chosen.dat")},
+        {"save into the file shown, as offered", ID_FILE_SAVE, false, named},
+        {"save as into a new file", ID_FILE_SAVE_AS, false, PathIn("copy.bmp")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.fromRecentEntry) Command(ID_FILE_MRU_FILE1);
+        if (c.fromRecentEntry) {
+            ASSERT_TRUE(ChooseRecentEntry(*Frame(), ID_FILE_MRU_FILE1));      // kept.bmp
+            ASSERT_TRUE(ChooseRecentEntry(*Frame(), ID_FILE_MRU_FILE1 + 1));  // named.bmp again
+        }
         m_dialogs.clear();
         AnswerDialog(c.target);
         Command(c.command);
         ASSERT_EQ(m_dialogs.size(), 1u);  // every save asks
         EXPECT_FALSE(m_dialogs[0].open);
         EXPECT_NE(m_dialogs[0].flags & OFN_OVERWRITEPROMPT, 0u);
-        EXPECT_EQ(ReadAll(kept), "precious");
+        EXPECT_EQ(m_dialogs[0].initialFileName, Absolute(named));
+        EXPECT_EQ(ReadAll(kept), std::string(keptBytes.begin(), keptBytes.end()));
         if (c.target) {
-            EXPECT_EQ(ReadAll(*c.target), "");  // the document holds no data
+            // The picture, read back pixel for pixel.
+            const CRgbImage written = CRgbImageFrom(*c.target);
+            ASSERT_EQ(written.GetWidth(), 5);
+            ASSERT_EQ(written.GetHeight(), 3);
+            for (int y = 0; y < 3; ++y) {
+                for (int x = 0; x < 5; ++x) {
+                    std::uint8_t r = 0, g = 0, b = 0;
+                    written.GetPixel(x, y, r, g, b);
+                    EXPECT_EQ((Rgb{r, g, b}), PhotoColour(x, y)) << x << ", " << y;
+                }
+            }
         }
     }
+    EXPECT_EQ(Caption(), "named.bmp - TALO");  // saving is not the document's: title and list stay
+    EXPECT_EQ(m_app->GetRecentFileList()->GetPaths()[0], Absolute(named));
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(TaloAppTest, SavingIsDisabledUntilThereIsAPictureAndAFailureNamesTheFile) {
+    ASSERT_TRUE(Start());
+    Frame()->OnIdleUpdateCmdUI();
+    for (const unsigned id : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(Frame()->FindMenuAction(id)->isEnabled());
+        AnswerDialog(PathIn("never.bmp"));
+        Command(id);
+    }
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(PathIn("never.bmp"))));
+    m_answers.clear();
+
+    AnswerDialog(WriteFile("photo.bmp", Bmp24(5, 3, PhotoColour)));
+    Command(ID_FILE_OPEN);
+    Frame()->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(Frame()->FindMenuAction(ID_FILE_SAVE)->isEnabled());
+    EXPECT_TRUE(Frame()->FindMenuAction(ID_FILE_SAVE_AS)->isEnabled());
+
+    const std::string unwritable = PathIn("missing-folder/out.bmp");
+    AnswerDialog(unwritable);
+    Command(ID_FILE_SAVE);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
+    EXPECT_EQ(m_messages[0].text, "영상을 저장할 수 없습니다.\n" + unwritable);
 }
 
 TEST_F(TaloAppTest, AboutBoxShowsItsTemplateAndClosesByOkEscapeOrCloseBox) {
@@ -250,4 +329,55 @@ TEST_F(TaloAppTest, AboutBoxShowsItsTemplateAndClosesByOkEscapeOrCloseBox) {
         EXPECT_EQ(shown, 2);
     }
     EXPECT_EQ(Caption(), "제목 없음 - TALO");
+}
+
+TEST_F(TaloAppTest, StartsWithTheToolbarWhenTheTemporaryFolderIsMissing) {
+    const QByteArray before = qgetenv("TMPDIR");
+    const bool hadBefore = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.filePath("no-such-folder")));
+    const bool started = Start();
+    if (hadBefore) {
+        qputenv("TMPDIR", before);
+    } else {
+        qunsetenv("TMPDIR");
+    }
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath("no-such-folder")));
+    const CToolBar& bar = Frame()->GetToolBar();
+    int images = 0;
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        if (bar.GetItemID(i) != 0 && !bar.GetItemAction(i)->icon().isNull()) ++images;
+    }
+    EXPECT_EQ(images, 8);  // the strip decoded: every button has its image
+}
+
+TEST_F(TaloAppTest, HighlightedRecentFileEntriesShowTheirPrompt) {
+    ASSERT_TRUE(Start());
+    for (const char* name : {"one.bmp", "two.bmp"}) {
+        ASSERT_NE(m_app->OpenDocumentFile(WriteFile(name, Bmp24(2, 2, Teal)).c_str()), nullptr);
+    }
+    QMainWindow* window = Frame()->GetMainWindow();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QAction* filePopup = window->menuBar()->actions()[0];
+    QMenu* menu = filePopup->menu();
+    for (const unsigned id : {ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 1}) {
+        SCOPED_TRACE(id);
+        // A menu reacts to the pointer only once it has moved away from where it was at popup.
+        QCursor::setPos(window->mapToGlobal(QPoint(600, 600)));
+        window->menuBar()->setActiveAction(filePopup);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction* entry = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->isVisible() && a->data().toUInt() == id && a != Frame()->FindMenuAction(ID_FILE_MRU_FILE1)) entry = a;
+        }
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseMove(menu, menu->actionGeometry(entry).center());
+        EXPECT_EQ(menu->activeAction(), entry);
+        EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), "이 문서를 엽니다");
+        menu->hide();
+    }
+    EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), "준비");
 }

@@ -8,7 +8,7 @@
 
 #include "app/BmpDecoder.h"
 #include "res/Resource.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 #include "tests/app/AppHarness.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "app/MainFrm.h"
 #include "framework/FloatingToolWindow.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 
@@ -146,6 +147,7 @@ TEST_F(FloatingToolBar, FloatsInItsOwnWindowWithTheVeryActionsOfTheBar) {
     EXPECT_FALSE(Docked()->isVisible());
     EXPECT_TRUE(Floating()->isVisible());
     EXPECT_EQ(Floating()->pos(), kFloatAt);
+    EXPECT_EQ(Floating()->windowTitle().toStdString(), "도구 모음");  // its caption, from the View menu
 
     int buttons = 0;
     for (int i = 0; i < Bar().GetCount(); ++i) {

@@ -1,14 +1,21 @@
 // The image view as the user meets it: what it paints, the open command with its
 // dialog, message and caption, the histogram command, and failures out of commands.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "framework/Print.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/app/AppHarness.h"
 
@@ -208,24 +215,78 @@ TEST_F(TaloAppTest, FailuresThrownOutOfACommandAreToldAndLoseNothing) {
     }
 }
 
-TEST_F(TaloAppTest, PrintedPagesShowTheViewFromItsOrigin) {
-    ASSERT_TRUE(Start());
-    AnswerDialog(WriteFile("photo.bmp", Photo()));
-    Command(ID_FILE_OPEN);
-    Command(ID_HISTOGRAM);
+namespace {
 
-    QImage page(800, 600, QImage::Format_RGB32);
+// The smallest rectangle that holds every pixel of the page that is not white.
+QRect InkedArea(const QImage& page) {
+    QRect inked;
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x) {
+            if ((row[x] & 0xFFFFFF) != 0xFFFFFF) inked |= QRect(x, y, 1, 1);
+        }
+    }
+    return inked;
+}
+
+// A printer page: the printable area of A4 with margins of 10 mm, at dpi.
+QImage PrintablePage(int dpi, QPageLayout::Orientation orientation = QPageLayout::Portrait) {
+    const QPageLayout layout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10),
+                             QPageLayout::Millimeter);
+    QImage page(layout.paintRectPixels(dpi).size(), QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(dpi / 0.0254));
+    page.setDotsPerMeterY(qRound(dpi / 0.0254));
     page.fill(Qt::white);
-    QPainter painter(&page);
-    CPrintInfo info;
-    AfxPrintPage(*View(), painter, info);
-    painter.end();
+    return page;
+}
 
-    EXPECT_EQ(At(page, 0, 0), PhotoColour(0, 0));
-    EXPECT_EQ(At(page, 5, 3), PhotoColour(5, 3));
-    EXPECT_EQ(At(page, 767, 4 + 255), kBlack);
-    EXPECT_EQ(At(page, 768, 4), (Rgb{255, 255, 255}));
-    EXPECT_EQ(At(page, 0, 4 + 256), (Rgb{255, 255, 255}));
+}  // namespace
+
+TEST_F(TaloAppTest, PrintedPagesShowPictureAndChartsAtTheTopCentredAndShrunkOnlyToFit) {
+    struct Case {
+        const char* name;
+        int width, height;  // of the picture; the charts come under it
+        QImage page;
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"smaller than the page: at 96 dpi", 6, 4, PrintablePage(96, QPageLayout::Landscape), false},
+        {"the sunset's size on A4: shrunk to the page's width", 1024, 683, PrintablePage(96), true},
+        {"the same at printer resolution", 1024, 683, PrintablePage(300), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        // No white anywhere, so the inked area is the printout's.
+        AnswerDialog(WriteFile("photo.bmp", Bmp24(c.width, c.height, [](int x, int y) {
+            return Rgb{x % 200, y % 200, 100};
+        })));
+        Command(ID_FILE_OPEN);
+        Command(ID_HISTOGRAM);
+
+        QImage page = c.page;
+        QPainter painter(&page);
+        CPrintInfo info;
+        AfxPrintPage(*View(), painter, info);
+        painter.end();
+
+        const QRect inked = InkedArea(page);
+        const double drawnWidth = std::max(c.width, 768), drawnHeight = c.height + 256;
+        EXPECT_TRUE(page.rect().contains(inked));
+        EXPECT_EQ(inked.top(), 0);
+        EXPECT_LE(std::abs(inked.left() - (page.width() - 1 - inked.right())), 1);  // centred
+        EXPECT_NEAR(double(inked.width()) / inked.height(), drawnWidth / drawnHeight, 0.01);
+        const double dpiScale = page.logicalDpiX() / 96.0;
+        if (c.shrunk) {
+            EXPECT_GE(inked.width(), page.width() - 1);
+            EXPECT_LT(inked.width(), drawnWidth * dpiScale);
+        } else {
+            EXPECT_EQ(inked.size(), QSize(qRound(drawnWidth * dpiScale), qRound(drawnHeight * dpiScale)));
+        }
+        EXPECT_EQ(At(page, inked.left(), 0), (Rgb{0, 0, 100}));  // the picture's first pixel
+        EXPECT_EQ(At(page, inked.left(), inked.bottom()), (Rgb{255, 0, 0}));  // the bar of red 0
+        m_app.reset();
+    }
 }
 
 namespace {
@@ -259,4 +320,37 @@ TEST_F(TaloAppTest, OpenRepaintsAtOnceWhileTheHistogramWaitsForTheNextPaint) {
     Command(ID_HISTOGRAM);
     QApplication::processEvents();
     EXPECT_EQ(paints.count, 0);
+}
+
+TEST_F(TaloAppTest, HomeAndEndScrollToTheStartAndTheEndOfTheExtent) {
+    ASSERT_TRUE(Start());
+    Frame()->GetWidget()->resize(500, 400);
+    QWidget* view = View()->GetWidget();
+    QApplication::processEvents();
+    const auto* area = static_cast<QAbstractScrollArea*>(view);
+    const CPoint end{area->horizontalScrollBar()->maximum(), area->verticalScrollBar()->maximum()};
+    ASSERT_GT(end.x, 0);
+    ASSERT_GT(end.y, 0);
+    // The last scroll position holds the bottom-right corner of the extent in view.
+    EXPECT_EQ(end.x + area->viewport()->width(), 1024);
+    EXPECT_EQ(end.y + area->viewport()->height(), 1024);
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        CPoint position;
+    };
+    const Case cases[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, end},
+        {"Home", Qt::Key_Home, Qt::NoModifier, {0, 0}},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, end},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, {0, 0}},
+    };
+    View()->ScrollToPosition({100, 100});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(view, c.key, c.modifiers);
+        EXPECT_EQ(View()->GetScrollPosition(), c.position);
+    }
 }

@@ -11,14 +11,16 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/MainFrm.h"
 #include "framework/LockKeys.h"
-#include "framework/Trace.h"
+#include "framework/core/Trace.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 
@@ -203,8 +205,22 @@ TEST_F(MainFrame, EditCommandsAreDisabledEverywhere) {
     EXPECT_TRUE(Button(ID_FILE_NEW)->isEnabled());
 }
 
+// The leftmost column of the status bar's message area that holds text (dark pixels).
+int FirstTextColumn(QStatusBar& bar) {
+    const QImage image = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x < image.width() / 2; ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 96) return x;
+        }
+    }
+    return -1;
+}
+
 TEST_F(MainFrame, ButtonsShowTooltipAndPromptWhileThePointerRests) {
     EXPECT_EQ(MessagePane(), "준비");
+    QStatusBar& statusBar = *m_frame->GetStatusBar().GetStatusBarWidget();
+    const int idleText = FirstTextColumn(statusBar);
+    ASSERT_GE(idleText, 0);
     QAction* save = Button(ID_FILE_SAVE);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->toolTip().toStdString(), "저장");
@@ -215,6 +231,8 @@ TEST_F(MainFrame, ButtonsShowTooltipAndPromptWhileThePointerRests) {
     QEnterEvent enter(centre, button->mapTo(Window(), centre), button->mapToGlobal(centre));
     QApplication::sendEvent(button, &enter);
     EXPECT_EQ(MessagePane(), "현재 열린 문서를 저장합니다");
+    // Prompt and idle text start at one x; their first letters' own side bearings may differ by a pixel.
+    EXPECT_LE(std::abs(FirstTextColumn(statusBar) - idleText), 1);
 
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
@@ -316,37 +334,65 @@ TEST_F(MainFrame, StatusBarPanesShowLocksThatAreOn) {
 
 TEST_F(MainFrame, WithoutAKeyboardStateTheLockKeysPressesAreFollowed) {
     // Offscreen has no keyboard indicators: each press of a lock key toggles its pane.
+    struct Case {
+        Qt::Key key;
+        int pane;
+        const char* text;
+    };
+    const Case cases[] = {{Qt::Key_CapsLock, 1, "CAP"}, {Qt::Key_NumLock, 2, "NUM"}, {Qt::Key_ScrollLock, 3, "SCRL"}};
     const CStatusBar& bar = m_frame->GetStatusBar();
-    const std::string before = bar.GetPaneText(1);
-    QTest::keyClick(Window(), Qt::Key_CapsLock);
-    m_frame->OnIdleUpdateCmdUI();
-    EXPECT_NE(bar.GetPaneText(1), before);
-    QTest::keyClick(Window(), Qt::Key_CapsLock);
-    m_frame->OnIdleUpdateCmdUI();
-    EXPECT_EQ(bar.GetPaneText(1), before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string before = bar.GetPaneText(c.pane);
+        QTest::keyClick(Window(), c.key);
+        m_frame->OnIdleUpdateCmdUI();
+        EXPECT_EQ(bar.GetPaneText(c.pane), before.empty() ? c.text : "");
+        QTest::keyClick(Window(), c.key);
+        m_frame->OnIdleUpdateCmdUI();
+        EXPECT_EQ(bar.GetPaneText(c.pane), before);
+    }
 }
+
+// A main frame one of whose bar-building steps fails.
+enum class BarStep { ToolBarCreate, ToolBarLoad, StatusBarCreate, StatusBarIndicators };
+
+class CFailingBarFrame : public CMainFrame {
+public:
+    explicit CFailingBarFrame(BarStep failing) : m_failing(failing) {}
+
+protected:
+    bool CreateToolBarWindow() override { return m_failing != BarStep::ToolBarCreate && CMainFrame::CreateToolBarWindow(); }
+    bool LoadToolBarButtons() override { return m_failing != BarStep::ToolBarLoad && CMainFrame::LoadToolBarButtons(); }
+    bool CreateStatusBarWindow() override {
+        return m_failing != BarStep::StatusBarCreate && CMainFrame::CreateStatusBarWindow();
+    }
+    bool SetStatusBarPanes() override {
+        return m_failing != BarStep::StatusBarIndicators && CMainFrame::SetStatusBarPanes();
+    }
+
+private:
+    BarStep m_failing;
+};
 
 TEST(MainFrameCreation, AFailingBarAbandonsTheFrameWithItsTraceLine) {
     EnsureQtApp();
     struct Case {
         const char* name;
-        CMainFrame::BarFailure failure;
+        BarStep failure;
         std::string trace;
     };
     const Case cases[] = {
-        {"toolbar window", CMainFrame::BarFailure::ToolBarCreate, "Failed to create toolbar\n"},
-        {"toolbar resource", CMainFrame::BarFailure::ToolBarLoad, "Failed to create toolbar\n"},
-        {"status bar window", CMainFrame::BarFailure::StatusBarCreate, "Failed to create status bar\n"},
-        {"status bar indicators", CMainFrame::BarFailure::StatusBarIndicators, "Failed to create status bar\n"},
+        {"toolbar window", BarStep::ToolBarCreate, "Failed to create toolbar\n"},
+        {"toolbar resource", BarStep::ToolBarLoad, "Failed to create toolbar\n"},
+        {"status bar window", BarStep::StatusBarCreate, "Failed to create status bar\n"},
+        {"status bar indicators", BarStep::StatusBarIndicators, "Failed to create status bar\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> lines;
         const TraceHook previous = SetTraceHook([&lines](const std::string& line) { lines.push_back(line); });
-        CMainFrame::InjectBarFailure(c.failure);
-        CMainFrame frame;
+        CFailingBarFrame frame(c.failure);
         const bool created = frame.LoadFrame(IDR_MAINFRAME, nullptr);
-        CMainFrame::InjectBarFailure(CMainFrame::BarFailure::None);
         SetTraceHook(previous);
 
         EXPECT_FALSE(created);

@@ -15,13 +15,13 @@
 
 #include "image/BmpHeaderCheck.h"
 #include "image/ImageLimits.h"
-#include "res/Resource.h"
+#include "framework/core/StandardIds.h"
 #include "tests/app/AppHarness.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/BmpBytes.h"
 
 namespace {
 
-using Bytes = bmpfix::Bytes;
+using Bytes = talo_test::Bytes;
 
 constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
 // Damage that still declares a legal picture may make it large; keep such files to a
@@ -51,23 +51,23 @@ Bytes Pattern(std::size_t n, int seed) {
 
 // Sound files of each depth and row order, the material that gets damaged.
 std::vector<Bytes> Originals() {
-    bmpfix::Bmp rgb;
+    talo_test::Bmp rgb;
     rgb.width = 7;
     rgb.height = 5;
     rgb.pixels = Pattern(24 * 5, 1);
-    bmpfix::Bmp pal8;
+    talo_test::Bmp pal8;
     pal8.width = 6;
     pal8.height = 4;
     pal8.bitCount = 8;
     pal8.palette = Palette(256);
     pal8.pixels = Pattern(8 * 4, 2);
-    bmpfix::Bmp pal4;
+    talo_test::Bmp pal4;
     pal4.width = 5;
     pal4.height = -3;
     pal4.bitCount = 4;
     pal4.palette = Palette(16);
     pal4.pixels = Pattern(4 * 3, 3);
-    return {bmpfix::Build(rgb), bmpfix::Build(pal8), bmpfix::Build(pal4)};
+    return {talo_test::BuildBmp(rgb), talo_test::BuildBmp(pal8), talo_test::BuildBmp(pal4)};
 }
 
 // Truncations at the records' edges, every header byte overwritten, and random

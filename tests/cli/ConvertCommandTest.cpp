@@ -6,11 +6,14 @@
 #include <filesystem>
 
 #include "image/RgbImage.h"
-#include "tests/cli/BmpBytes.h"
-#include "tests/cli/TempDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/cli/ToolRun.h"
 
 namespace {
+
+using namespace talo_test;
 
 struct Grey {
     std::int32_t x;
@@ -19,7 +22,7 @@ struct Grey {
 };
 
 TEST(ConvertCommand, RawFileBecomesABmpFileThatReadsBack) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "grey.raw", Bytes{10, 20, 30, 40, 50, 60, 99});  // one byte more than 3x2
     WriteBytes(dir / "grey.dat", Bytes{10, 20, 30, 40, 50, 60});
     struct Case {
@@ -35,7 +38,7 @@ TEST(ConvertCommand, RawFileBecomesABmpFileThatReadsBack) {
     const Grey expected[] = {{0, 0, 10}, {2, 0, 30}, {0, 1, 40}, {2, 1, 60}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(c.args, dir.path());
+        const ToolResult run = RunTool(c.args, dir.Path());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "");
@@ -55,11 +58,11 @@ TEST(ConvertCommand, RawFileBecomesABmpFileThatReadsBack) {
 }
 
 TEST(ConvertCommand, PaletteBmpBecomesTheSame24BitPicture) {
-    const TempDir dir;
+    const ScratchDir dir;
     const std::vector<Rgb> palette{{255, 0, 0}, {0, 128, 255}};
     WriteBytes(dir / "in.bmp", Bmp8(3, 2, palette, {0, 1, 1, 1, 0, 0}));
     WriteBytes(dir / "out.bmp", Bytes(500, 0xEE));  // a longer file is replaced whole
-    const ToolResult run = RunTool({"convert", "in.bmp", "out.bmp"}, dir.path());
+    const ToolResult run = RunTool({"convert", "in.bmp", "out.bmp"}, dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(std::filesystem::file_size(dir / "out.bmp"), 54u + 12 * 2);
     CRgbImage back;
@@ -79,7 +82,7 @@ TEST(ConvertCommand, PaletteBmpBecomesTheSame24BitPicture) {
 }
 
 TEST(ConvertCommand, RefusedInputWritesNothing) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "ba.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     Bytes bmp16 = BmpHeaders(2, 2, 16, 0, 54);
     bmp16.resize(54 + 8);
@@ -113,7 +116,7 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(c.args, dir.path());
+        const ToolResult run = RunTool(c.args, dir.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         const auto lines = SplitLines(run.err);
@@ -129,7 +132,7 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
 }
 
 TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "in.bmp", Bmp24(1, 1, {{1, 2, 3}}));
     std::filesystem::create_directory(dir / "taken.bmp");
     const auto before = dir.Names();
@@ -144,7 +147,7 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool({"convert", "in.bmp", c.out}, dir.path());
+        const ToolResult run = RunTool({"convert", "in.bmp", c.out}, dir.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, std::string("talo-image: cannot write '") + c.out + "': " + c.cause + "\n");
         EXPECT_EQ(dir.Names(), before);

@@ -8,27 +8,30 @@
 
 #include "analysis/Histogram.h"
 #include "image/RgbImage.h"
-#include "tests/cli/BmpBytes.h"
-#include "tests/cli/TempDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/cli/ToolRun.h"
 
 namespace {
+
+using namespace talo_test;
 
 // Six pixels whose channels repeat some values, so that the charts hold bars of
 // different heights.
 const std::vector<Rgb> kPixels{{10, 20, 30}, {10, 20, 40}, {200, 20, 30},
                                {0, 0, 0},    {10, 7, 30},  {255, 255, 255}};
 
-CRgbImage LoadFixture(const TempDir& dir) {
+CRgbImage LoadFixture(const ScratchDir& dir) {
     CRgbImage image;
     EXPECT_TRUE(image.LoadBmp((dir / "six.bmp").c_str()));
     return image;
 }
 
 TEST(HistogramCommand, CsvHasAHeaderRowAndTheCountsOfEveryChannel) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
-    const ToolResult run = RunTool({"histogram", "six.bmp", "--csv"}, dir.path());
+    const ToolResult run = RunTool({"histogram", "six.bmp", "--csv"}, dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const auto lines = SplitLines(run.out);
@@ -58,9 +61,9 @@ TEST(HistogramCommand, CsvHasAHeaderRowAndTheCountsOfEveryChannel) {
 }
 
 TEST(HistogramCommand, TableHasOneAlignedRowPerValue) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
-    const ToolResult run = RunTool({"histogram", "six.bmp"}, dir.path());
+    const ToolResult run = RunTool({"histogram", "six.bmp"}, dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 257u);
@@ -70,10 +73,10 @@ TEST(HistogramCommand, TableHasOneAlignedRowPerValue) {
 }
 
 TEST(HistogramCommand, ChartsAreTheWindowsCharts) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
     std::filesystem::create_directory(dir / "charts");
-    const ToolResult run = RunTool({"histogram", "six.bmp", "--charts", "charts/six"}, dir.path());
+    const ToolResult run = RunTool({"histogram", "six.bmp", "--charts", "charts/six"}, dir.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(SplitLines(run.out).size(), 257u);
 
@@ -94,7 +97,7 @@ TEST(HistogramCommand, ChartsAreTheWindowsCharts) {
 }
 
 TEST(HistogramCommand, FailuresWriteNoChartsAndNoTable) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
     WriteBytes(dir / "bad.bmp", Bytes{'B', 'M', 1});
     std::filesystem::create_directory(dir / "p-blue.bmp");  // the third chart cannot be written
@@ -115,7 +118,7 @@ TEST(HistogramCommand, FailuresWriteNoChartsAndNoTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(c.args, dir.path());
+        const ToolResult run = RunTool(c.args, dir.Path());
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         const auto lines = SplitLines(run.err);
@@ -126,9 +129,9 @@ TEST(HistogramCommand, FailuresWriteNoChartsAndNoTable) {
 }
 
 TEST(HistogramCommand, FullStandardOutputIsAFailure) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
-    const ToolResult run = RunTool({"histogram", "six.bmp"}, dir.path(), "/dev/full");
+    const ToolResult run = RunTool({"histogram", "six.bmp"}, dir.Path(), "/dev/full");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "talo-image: cannot write standard output: No space left on device\n");
 }

@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "image/BmpHeaderCheck.h"
-#include "tests/cli/BmpBytes.h"
-#include "tests/cli/TempDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/cli/ToolRun.h"
 
 namespace {
 
+using namespace talo_test;
+
 std::string Refused(BmpVerdict verdict) { return std::string("refused: ") + DescribeBmpVerdict(verdict); }
 
 TEST(InfoCommand, DescribesEachFileAsStored) {
-    const TempDir dir;
+    const ScratchDir dir;
     struct Case {
         const char* name;
         Bytes bytes;
@@ -47,7 +50,7 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir / c.name, c.bytes);
-        const ToolResult run = RunTool({"info", c.name}, dir.path());
+        const ToolResult run = RunTool({"info", c.name}, dir.Path());
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, std::string(c.name) + ": " + c.expected + "\n");
@@ -55,11 +58,11 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
 }
 
 TEST(InfoCommand, AFileThatCannotBeOpenedDoesNotStopTheOthers) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "first.bmp", Bmp24(2, 2, std::vector<Rgb>(4)));
     WriteBytes(dir / "last.raw", Bytes(12, 0));
     std::filesystem::create_directory(dir / "folder.bmp");
-    const ToolResult run = RunTool({"info", "first.bmp", "missing.bmp", "folder.bmp", "last.raw"}, dir.path());
+    const ToolResult run = RunTool({"info", "first.bmp", "missing.bmp", "folder.bmp", "last.raw"}, dir.Path());
     EXPECT_EQ(run.status, 1);
     const auto out = SplitLines(run.out);
     ASSERT_EQ(out.size(), 2u) << run.out;

@@ -1,30 +1,18 @@
 #include "tests/cli/ToolRun.h"
 
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/cli/TempDir.h"
-
-namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
                    const std::string& stdoutPath) {
     // The captures live outside dir, so that tests can list dir exactly.
-    const TempDir capture;
-    const std::string outPath = stdoutPath.empty() ? (capture.path() / "out").string() : stdoutPath;
-    const std::string errPath = (capture.path() / "err").string();
+    const talo_test::ScratchDir capture;
+    const std::string outPath = stdoutPath.empty() ? (capture.Path() / "out").string() : stdoutPath;
+    const std::string errPath = (capture.Path() / "err").string();
 
     std::vector<std::string> words{TALO_IMAGE_EXE};
     words.insert(words.end(), args.begin(), args.end());
@@ -46,8 +34,8 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::
     int wstatus = 0;
     if (child < 0 || ::waitpid(child, &wstatus, 0) != child) return result;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    if (stdoutPath.empty()) result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    if (stdoutPath.empty()) result.out = talo_test::ReadText(outPath);
+    result.err = talo_test::ReadText(errPath);
     return result;
 }
 

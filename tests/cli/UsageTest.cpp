@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/cli/BmpBytes.h"
-#include "tests/cli/TempDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/cli/ToolRun.h"
 
 namespace {
 
+using namespace talo_test;
+
 TEST(Usage, HelpExplainsEveryCommandWithAnExample) {
-    const TempDir dir;
+    const ScratchDir dir;
     struct Case {
         const char* name;
         std::vector<std::string> args;
@@ -29,20 +32,20 @@ TEST(Usage, HelpExplainsEveryCommandWithAnExample) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(c.args, dir.path());
+        const ToolResult run = RunTool(c.args, dir.Path());
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.rfind(c.usageLine, 0), 0u) << run.out;
         EXPECT_NE(run.out.find("Example:\n  $ talo-image "), std::string::npos) << run.out;
     }
-    const ToolResult overview = RunTool({"help"}, dir.path());
+    const ToolResult overview = RunTool({"help"}, dir.Path());
     for (const char* command : {"info", "convert", "histogram", "ycbcr"}) {
         EXPECT_NE(overview.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     }
 }
 
 TEST(Usage, WrongCommandLinesExitWithTwoAndTouchNothing) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "a.bmp", Bmp24(1, 1, {{1, 2, 3}}));
     WriteBytes(dir / "a.raw", Bytes{1, 2, 3, 4});
     const auto before = dir.Names();
@@ -80,7 +83,7 @@ TEST(Usage, WrongCommandLinesExitWithTwoAndTouchNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(c.args, dir.path());
+        const ToolResult run = RunTool(c.args, dir.Path());
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         const auto lines = SplitLines(run.err);
@@ -91,16 +94,16 @@ TEST(Usage, WrongCommandLinesExitWithTwoAndTouchNothing) {
 }
 
 TEST(Usage, OptionsMayStandAnywhereAndDoubleDashEndsThem) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "--csv", Bmp24(1, 1, {{1, 2, 3}}));
-    const ToolResult run = RunTool({"histogram", "--csv", "--", "--csv"}, dir.path());
+    const ToolResult run = RunTool({"histogram", "--csv", "--", "--csv"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(SplitLines(run.out).at(0), "value,red,green,blue");
 }
 
 TEST(Usage, VersionIsPrinted) {
-    const TempDir dir;
-    const ToolResult run = RunTool({"--version"}, dir.path());
+    const ScratchDir dir;
+    const ToolResult run = RunTool({"--version"}, dir.Path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("talo-image ", 0), 0u);
 }

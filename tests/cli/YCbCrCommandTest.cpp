@@ -6,16 +6,19 @@
 #include <cstring>
 
 #include "image/RgbImage.h"
-#include "tests/cli/BmpBytes.h"
-#include "tests/cli/TempDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/cli/ToolRun.h"
 
 namespace {
 
+using namespace talo_test;
+
 const std::vector<Rgb> kPixels{{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {100, 150, 200}, {10, 144, 223}};
 
 TEST(YCbCrCommand, WritesWhatTheCoreConversionGives) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "in.bmp", Bmp24(5, 1, kPixels));
     struct Case {
         const char* name;
@@ -29,7 +32,7 @@ TEST(YCbCrCommand, WritesWhatTheCoreConversionGives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ToolResult run = RunTool(c.args, dir.path());
+        const ToolResult run = RunTool(c.args, dir.Path());
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
         CRgbImage expected;
@@ -52,10 +55,10 @@ TEST(YCbCrCommand, WritesWhatTheCoreConversionGives) {
 }
 
 TEST(YCbCrCommand, RoundTripThroughTwoFiles) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "in.bmp", Bmp24(5, 1, kPixels));
-    ASSERT_EQ(RunTool({"ycbcr", "in.bmp", "ycc.bmp"}, dir.path()).status, 0);
-    ASSERT_EQ(RunTool({"ycbcr", "ycc.bmp", "back.bmp", "--inverse"}, dir.path()).status, 0);
+    ASSERT_EQ(RunTool({"ycbcr", "in.bmp", "ycc.bmp"}, dir.Path()).status, 0);
+    ASSERT_EQ(RunTool({"ycbcr", "ycc.bmp", "back.bmp", "--inverse"}, dir.Path()).status, 0);
     CRgbImage back;
     ASSERT_TRUE(back.LoadBmp((dir / "back.bmp").c_str()));
     // Both directions truncate: white comes back as 254 and (100, 150, 200) as (98, 149, 198).
@@ -68,10 +71,10 @@ TEST(YCbCrCommand, RoundTripThroughTwoFiles) {
 }
 
 TEST(YCbCrCommand, RefusedInputWritesNothing) {
-    const TempDir dir;
+    const ScratchDir dir;
     WriteBytes(dir / "ba.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     const auto before = dir.Names();
-    const ToolResult run = RunTool({"ycbcr", "ba.bmp", "out.bmp"}, dir.path());
+    const ToolResult run = RunTool({"ycbcr", "ba.bmp", "out.bmp"}, dir.Path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(SplitLines(run.err).size(), 1u);
     EXPECT_EQ(run.err.rfind("talo-image: cannot read 'ba.bmp': ", 0), 0u) << run.err;

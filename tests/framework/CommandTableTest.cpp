@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 namespace {
 

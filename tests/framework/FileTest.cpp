@@ -9,7 +9,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -20,25 +22,15 @@ static_assert(!std::is_copy_assignable_v<CFile>);
 
 class FileTest : public ::testing::Test {
 protected:
-    FileTest() : m_dir(fs::temp_directory_path() / ("talo-file-" + std::to_string(::getpid()) + "-" +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::create_directories(m_dir);
-    }
-    ~FileTest() override {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
+    std::string Path(const char* name) const { return m_scratch.File(name); }
     void Put(const std::string& path, const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
-    std::string Contents(const std::string& path) const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Contents(const std::string& path) const { return talo_test::ReadText(path); }
     static std::size_t OpenDescriptors() {
         return std::size_t(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
     }
 
-    fs::path m_dir;
+    const talo_test::ScratchDir m_scratch;
+    const fs::path m_dir = m_scratch.Path();
 };
 
 TEST_F(FileTest, OpeningReportsFailureByItsResult) {

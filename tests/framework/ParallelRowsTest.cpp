@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/ParallelRows.h"
+#include "framework/core/ParallelRows.h"
 #include "tests/support/ThreadsOverride.h"
 
 namespace {
@@ -87,13 +87,13 @@ TEST(ParallelRows, TheBudgetComesFromTaloThreadsOrTheAffinityMask) {
                           {"-2", 0},    {"", 0},  {"4x", 0}, {"abc", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
-        const ThreadsOverride threads(c.value);
+        const talo_test::ThreadsOverride threads(c.value);
         EXPECT_EQ(talo::ThreadBudget(), c.budget != 0 ? c.budget : AffinityCount());
     }
 }
 
 TEST(ParallelRows, SmallJobsAreNotSplit) {
-    const ThreadsOverride threads("64");
+    const talo_test::ThreadsOverride threads("64");
     const std::size_t rowBytes = 3000;
     const std::size_t rowsPerRange = talo::kMinBytesPerThread / rowBytes;
     struct Case {
@@ -107,7 +107,7 @@ TEST(ParallelRows, SmallJobsAreNotSplit) {
         EXPECT_EQ(talo::RangesFor(c.rows, rowBytes), c.ranges);
     }
     EXPECT_EQ(talo::RangesFor(1'000'000'000, 0), 1u) << "rows of a picture 0 pixels wide";
-    const ThreadsOverride one("1");
+    const talo_test::ThreadsOverride one("1");
     EXPECT_EQ(talo::RangesFor(200 * rowsPerRange, rowBytes), 1u);
 }
 

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/PackedField.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
-using bmpfix::Bmp;
-using bmpfix::Bytes;
+using talo_test::Bmp;
+using talo_test::Bytes;
 
 struct Rgb {
     std::uint8_t red, green, blue;
@@ -65,7 +67,7 @@ Bytes IndexedRows(std::int32_t width, std::int32_t height, std::uint16_t bits, b
 
 class BmpRead : public ::testing::Test {
 protected:
-    bmpfix::TempDir dir;
+    talo_test::ScratchDir dir;
 };
 
 TEST_F(BmpRead, TwentyFourBitRowsLandInTheBufferAsStored) {
@@ -76,7 +78,7 @@ TEST_F(BmpRead, TwentyFourBitRowsLandInTheBufferAsStored) {
     b.height = 2;
     b.pixels = pixels;
     CRgbImage image;
-    ASSERT_TRUE(image.LoadBmp(dir.Put("rgb24_2x2.bmp", bmpfix::Build(b)).c_str()));
+    ASSERT_TRUE(image.LoadBmp(dir.Write("rgb24_2x2.bmp", talo_test::BuildBmp(b)).c_str()));
     ASSERT_EQ(image.GetWidth(), 2);
     ASSERT_EQ(image.GetHeight(), 2);
     ASSERT_EQ(image.GetBufferSize(), 16u);
@@ -85,8 +87,8 @@ TEST_F(BmpRead, TwentyFourBitRowsLandInTheBufferAsStored) {
     EXPECT_EQ(PixelAt(image, 1, 0), (Rgb{255, 255, 255}));
     EXPECT_EQ(PixelAt(image, 0, 1), (Rgb{0, 0, 255}));
     // The image's own headers describe its buffer, not the file.
-    EXPECT_EQ(bmpfix::Value(image.GetInfoHeader().biXPelsPerMeter), 0);
-    EXPECT_EQ(bmpfix::Value(image.GetInfoHeader().biBitCount), 24);
+    EXPECT_EQ(talo_test::Value(image.GetInfoHeader().biXPelsPerMeter), 0);
+    EXPECT_EQ(talo_test::Value(image.GetInfoHeader().biBitCount), 24);
 }
 
 TEST_F(BmpRead, FourBitNibblesPickPaletteEntries) {
@@ -96,7 +98,7 @@ TEST_F(BmpRead, FourBitNibblesPickPaletteEntries) {
     // Each 3-pixel row takes 4 bytes of the file: indices 1 2 3 over 4 5 6.
     b.pixels = {0x45, 0x60, 0xEE, 0xEE,  0x12, 0x30, 0xEE, 0xEE};
     CRgbImage image;
-    ASSERT_TRUE(image.LoadBmp(dir.Put("pal4_3x2.bmp", bmpfix::Build(b)).c_str()));
+    ASSERT_TRUE(image.LoadBmp(dir.Write("pal4_3x2.bmp", talo_test::BuildBmp(b)).c_str()));
     const unsigned expected[2][3] = {{1, 2, 3}, {4, 5, 6}};
     for (std::int32_t y = 0; y < 2; ++y) {
         for (std::int32_t x = 0; x < 3; ++x) {
@@ -120,7 +122,7 @@ TEST_F(BmpRead, IndexedRowsOfEveryPaddingExpand) {
         b.height = height;
         b.pixels = IndexedRows(c.width, height, c.bits);
         CRgbImage image;
-        ASSERT_TRUE(image.LoadBmp(dir.Put("indexed.bmp", bmpfix::Build(b)).c_str()));
+        ASSERT_TRUE(image.LoadBmp(dir.Write("indexed.bmp", talo_test::BuildBmp(b)).c_str()));
         ASSERT_EQ(image.GetWidth(), c.width);
         ASSERT_EQ(image.GetHeight(), height);
         for (std::int32_t y = 0; y < height; ++y) {
@@ -157,7 +159,7 @@ TEST_F(BmpRead, PaletteEndsWhereThePixelsBegin) {
         b.height = 1;
         b.pixels = {c.index, c.index, 0, 0};
         CRgbImage image;
-        ASSERT_TRUE(image.LoadBmp(dir.Put("palette.bmp", bmpfix::Build(b)).c_str()));
+        ASSERT_TRUE(image.LoadBmp(dir.Write("palette.bmp", talo_test::BuildBmp(b)).c_str()));
         const Rgb expected = c.black ? Rgb{0, 0, 0} : EntryColour(c.index);
         EXPECT_EQ(PixelAt(image, 0, 0), expected) << Text(PixelAt(image, 0, 0));
         EXPECT_EQ(PixelAt(image, 1, 0), expected);
@@ -171,7 +173,7 @@ TEST_F(BmpRead, PixelsStartAtTheFileHeadersOffset) {
     b.offBits = 14 + 40 + 16 + 100;  // a gap of 100 bytes of 0xEE
     b.pixels = {3, 0, 0, 0};
     CRgbImage image;
-    ASSERT_TRUE(image.LoadBmp(dir.Put("pal8_gap.bmp", bmpfix::Build(b)).c_str()));
+    ASSERT_TRUE(image.LoadBmp(dir.Write("pal8_gap.bmp", talo_test::BuildBmp(b)).c_str()));
     EXPECT_EQ(PixelAt(image, 0, 0), EntryColour(3));
 }
 
@@ -197,10 +199,10 @@ TEST_F(BmpRead, TopDownFilesAreStoredBottomUp) {
             b.pixels = IndexedRows(width, height, c.bits, true);
         }
         CRgbImage image;
-        ASSERT_TRUE(image.LoadBmp(dir.Put("topdown.bmp", bmpfix::Build(b)).c_str()));
+        ASSERT_TRUE(image.LoadBmp(dir.Write("topdown.bmp", talo_test::BuildBmp(b)).c_str()));
         ASSERT_EQ(image.GetWidth(), width);
         ASSERT_EQ(image.GetHeight(), height);
-        EXPECT_EQ(bmpfix::Value(image.GetInfoHeader().biHeight), height);
+        EXPECT_EQ(talo_test::Value(image.GetInfoHeader().biHeight), height);
         for (std::int32_t y = 0; y < height; ++y) {
             for (std::int32_t x = 0; x < width; ++x) {
                 const Rgb expected = c.bits == 24 ? Rgb{9, std::uint8_t(y), std::uint8_t(x)}
@@ -247,7 +249,7 @@ TEST_F(BmpRead, WhatTheFileDoesNotSupplyIsBlack) {
         } else {
             b.pixels = IndexedRows(width, height, c.bits, c.height < 0);
         }
-        Bytes file = bmpfix::Build(b);
+        Bytes file = talo_test::BuildBmp(b);
         const std::size_t offBits = file.size() - b.pixels.size();
         file.resize(offBits + c.keepBytes);
         if (c.offsetPastEnd) {
@@ -258,7 +260,7 @@ TEST_F(BmpRead, WhatTheFileDoesNotSupplyIsBlack) {
         // A same-sized image first, so that a kept buffer would show stale bytes.
         CRgbImage image(width, height);
         std::fill(image.GetPixels(), image.GetPixels() + image.GetBufferSize(), 0xCC);
-        ASSERT_TRUE(image.LoadBmp(dir.Put("short.bmp", file).c_str()));
+        ASSERT_TRUE(image.LoadBmp(dir.Write("short.bmp", file).c_str()));
         ASSERT_EQ(image.GetHeight(), height);
         for (std::int32_t i = 0; i < width * height; ++i) {
             const std::int32_t fileRow = i / width, x = i % width;
@@ -293,7 +295,7 @@ TEST_F(BmpRead, EmptyPicturesLoad) {
         b.width = c.width;
         b.height = c.height;
         CRgbImage image(2, 2);
-        ASSERT_TRUE(image.LoadBmp(dir.Put("empty.bmp", bmpfix::Build(b)).c_str()));
+        ASSERT_TRUE(image.LoadBmp(dir.Write("empty.bmp", talo_test::BuildBmp(b)).c_str()));
         EXPECT_EQ(image.GetWidth(), c.width);
         EXPECT_EQ(image.GetHeight(), c.height);
         EXPECT_EQ(image.GetBufferSize(), 0u);
@@ -312,7 +314,7 @@ TEST_F(BmpRead, RefusedFilesLeaveTheImageAsItWas) {
         b.height = 2;
         b.pixels.assign(16, 0x33);
         change(b);
-        return bmpfix::Build(b);
+        return talo_test::BuildBmp(b);
     };
     Bytes validHeaderOnly = with([](Bmp&) {});
     validHeaderOnly.resize(50);
@@ -339,7 +341,7 @@ TEST_F(BmpRead, RefusedFilesLeaveTheImageAsItWas) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.Put("refused.bmp", c.file);
+        const std::string path = dir.Write("refused.bmp", c.file);
         EXPECT_EQ(InspectBmpFile(path.c_str()).verdict, c.verdict) << DescribeBmpVerdict(InspectBmpFile(path.c_str()).verdict);
 
         CRgbImage image(3, 1);

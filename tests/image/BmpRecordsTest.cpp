@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "image/BmpRecords.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/PackedField.h"
 
 namespace {
 
-using bmpfix::Value;
+using talo_test::Value;
 
 // Every field holds a value of its own, so a field out of place or of the wrong width shows.
 TEST(BmpRecords, FileHeaderFieldsInFileOrderLittleEndian) {

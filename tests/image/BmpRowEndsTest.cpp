@@ -8,12 +8,13 @@
 #include <string>
 
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
-using bmpfix::Bmp;
-using bmpfix::Bytes;
+using talo_test::Bmp;
+using talo_test::Bytes;
 
 // Entry i is (i, 255 - i, 85 + i) in blue, green, red: no two entries alike, none black.
 std::array<std::uint8_t, 3> Entry(unsigned i) {
@@ -32,7 +33,7 @@ TEST(BmpRowEnds, WordStoresStopAtEachRowsLastPixel) {
         {8, 4, false}, {8, 4, true}, {8, 8, true}, {8, 5, true}, {8, 1, true},
         {4, 4, false}, {4, 4, true}, {4, 8, true}, {4, 3, true}, {4, 1, true}, {4, 2, true},
     };
-    const bmpfix::TempDir dir;
+    const talo_test::ScratchDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + "-bit, width " + std::to_string(c.width) + (c.topDown ? ", top-down" : ""));
         const std::int32_t height = 3;
@@ -54,7 +55,7 @@ TEST(BmpRowEnds, WordStoresStopAtEachRowsLastPixel) {
         }
 
         CRgbImage image;
-        ASSERT_TRUE(image.LoadBmp(dir.Put("row_ends.bmp", bmpfix::Build(b)).c_str()));
+        ASSERT_TRUE(image.LoadBmp(dir.Write("row_ends.bmp", talo_test::BuildBmp(b)).c_str()));
         ASSERT_EQ(image.GetHeight(), height);
         const std::size_t stride = std::size_t(image.GetStride());
         for (std::int32_t r = 0; r < height; ++r) {

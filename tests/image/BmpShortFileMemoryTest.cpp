@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ constexpr std::int32_t kWidth = 8000;
 constexpr std::int32_t kHeight = 6000;  // 144 MB of 24-bit pixels
 constexpr std::size_t kAllowance = std::size_t{8} << 20;
 
-bmpfix::Bmp HeaderOnly(std::uint16_t bitCount, bool topDown) {
-    bmpfix::Bmp b;
+talo_test::Bmp HeaderOnly(std::uint16_t bitCount, bool topDown) {
+    talo_test::Bmp b;
     b.width = kWidth;
     b.height = topDown ? -kHeight : kHeight;
     b.bitCount = bitCount;
@@ -53,10 +54,10 @@ TEST(BmpShortFileMemory, MissingRowsAreBlackAndCostNoResidentMemory) {
         {"24-bit bottom-up", 24, false}, {"24-bit top-down", 24, true}, {"8-bit bottom-up", 8, false},
         {"8-bit top-down", 8, true},     {"4-bit bottom-up", 4, false},
     };
-    const bmpfix::TempDir dir;
+    const talo_test::ScratchDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.Put("short.bmp", bmpfix::Build(HeaderOnly(c.bitCount, c.topDown)));
+        const std::string path = dir.Write("short.bmp", talo_test::BuildBmp(HeaderOnly(c.bitCount, c.topDown)));
         CRgbImage image;
         const std::size_t before = ResidentBytes();
         ASSERT_TRUE(image.LoadBmp(path.c_str()));
@@ -73,11 +74,11 @@ TEST(BmpShortFileMemory, MissingRowsAreBlackAndCostNoResidentMemory) {
 }
 
 TEST(BmpShortFileMemory, AKeptBufferIsBlackenedWhereTheFileEnds) {
-    const bmpfix::TempDir dir;
-    bmpfix::Bmp full = HeaderOnly(24, false);
+    const talo_test::ScratchDir dir;
+    talo_test::Bmp full = HeaderOnly(24, false);
     full.pixels.assign(std::size_t(kWidth) * 3 * kHeight, 0xFF);
-    const std::string fullPath = dir.Put("full.bmp", bmpfix::Build(full));
-    const std::string shortPath = dir.Put("short.bmp", bmpfix::Build(HeaderOnly(24, false)));
+    const std::string fullPath = dir.Write("full.bmp", talo_test::BuildBmp(full));
+    const std::string shortPath = dir.Write("short.bmp", talo_test::BuildBmp(HeaderOnly(24, false)));
 
     CRgbImage image;
     ASSERT_TRUE(image.LoadBmp(fullPath.c_str()));

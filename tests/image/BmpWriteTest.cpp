@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PackedField.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
-using bmpfix::Bytes;
+using talo_test::Bytes;
 namespace fs = std::filesystem;
 
 void Pattern(CRgbImage& image) {
@@ -29,7 +32,7 @@ std::size_t EntriesOf(const fs::path& dir) {
 
 class BmpWrite : public ::testing::Test {
 protected:
-    bmpfix::TempDir dir;
+    talo_test::ScratchDir dir;
 };
 
 TEST_F(BmpWrite, OnePixelFileByteForByte) {
@@ -44,9 +47,9 @@ TEST_F(BmpWrite, OnePixelFileByteForByte) {
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,       // image size, resolution, colours
         0x10, 0x20, 0x30, 0,                                              // blue, green, red, padding
     };
-    EXPECT_EQ(bmpfix::ReadFile(path), expected);
-    EXPECT_EQ(bmpfix::Value(image.GetFileHeader().bfOffBits), 54u);
-    EXPECT_EQ(bmpfix::Value(image.GetFileHeader().bfSize), 58u);
+    EXPECT_EQ(talo_test::ReadBytes(path), expected);
+    EXPECT_EQ(talo_test::Value(image.GetFileHeader().bfOffBits), 54u);
+    EXPECT_EQ(talo_test::Value(image.GetFileHeader().bfSize), 58u);
 }
 
 TEST_F(BmpWrite, RoundTripsKeepSizeAndPixels) {
@@ -74,7 +77,7 @@ TEST_F(BmpWrite, RoundTripsKeepSizeAndPixels) {
 }
 
 TEST_F(BmpWrite, SavingOverALongerFileLeavesExactlyTheNewLength) {
-    const std::string path = dir.Put("long.bmp", Bytes(10000, 0xAB));
+    const std::string path = dir.Write("long.bmp", Bytes(10000, 0xAB));
     CRgbImage image(2, 2);
     image.Clear();
     ASSERT_TRUE(image.SaveBmp(path.c_str()));
@@ -97,7 +100,7 @@ TEST_F(BmpWrite, FailedSaveLeavesTheOldFileIntactAndNoTemporary) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string keep = dir.Put("old.bmp", old);
+        const std::string keep = dir.Write("old.bmp", old);
         const std::size_t entries = EntriesOf(dir.Path());
         CRgbImage image(100, 100);
         image.Clear();
@@ -118,7 +121,7 @@ TEST_F(BmpWrite, FailedSaveLeavesTheOldFileIntactAndNoTemporary) {
             saved = image.SaveBmp(c.path.c_str());
         }
         EXPECT_FALSE(saved);
-        EXPECT_EQ(bmpfix::ReadFile(keep), old);
+        EXPECT_EQ(talo_test::ReadBytes(keep), old);
         EXPECT_EQ(EntriesOf(dir.Path()), entries);
         EXPECT_TRUE(fs::is_empty(dir.Path() / "subdir"));
     }
@@ -128,7 +131,7 @@ TEST_F(BmpWrite, LinksAreFollowedAndPermissionsKept) {
     CRgbImage image(1, 1);
     image.Clear();
 
-    const std::string real = dir.Put("real.bmp", Bytes(300, 1));
+    const std::string real = dir.Write("real.bmp", Bytes(300, 1));
     fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const std::string link = dir.File("link.bmp");
     fs::create_symlink("real.bmp", link);  // relative, resolved against the link's folder
@@ -153,15 +156,15 @@ TEST_F(BmpWrite, LinksAreFollowedAndPermissionsKept) {
 
 TEST_F(BmpWrite, HeadersAreWrittenAsTheImageHoldsThem) {
     // A loaded file's resolution is not carried into the image; a saved one states none.
-    bmpfix::Bmp b;
+    talo_test::Bmp b;
     b.width = 1;
     b.height = 1;
     b.pixels = {1, 2, 3, 0};
     CRgbImage image;
-    ASSERT_TRUE(image.LoadBmp(dir.Put("in.bmp", bmpfix::Build(b)).c_str()));
+    ASSERT_TRUE(image.LoadBmp(dir.Write("in.bmp", talo_test::BuildBmp(b)).c_str()));
     const std::string out = dir.File("out.bmp");
     ASSERT_TRUE(image.SaveBmp(out.c_str()));
-    const Bytes written = bmpfix::ReadFile(out);
+    const Bytes written = talo_test::ReadBytes(out);
     ASSERT_EQ(written.size(), 58u);
     EXPECT_EQ(std::count(written.begin() + 38, written.begin() + 54, 0), 16);  // resolution, colours
     EXPECT_EQ(written[54], 1);
@@ -174,14 +177,14 @@ namespace {
 
 TEST(BmpWriteAccess, ATargetWeMayNotWriteIsNotReplaced) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
-    bmpfix::TempDir dir;
-    const bmpfix::Bytes old(100, 7);
-    const std::string path = dir.Put("readonly.bmp", old);
+    talo_test::ScratchDir dir;
+    const talo_test::Bytes old(100, 7);
+    const std::string path = dir.Write("readonly.bmp", old);
     fs::permissions(path, fs::perms::owner_read);
     CRgbImage image(1, 1);
     image.Clear();
     EXPECT_FALSE(image.SaveBmp(path.c_str()));
-    EXPECT_EQ(bmpfix::ReadFile(path), old);
+    EXPECT_EQ(talo_test::ReadBytes(path), old);
 }
 
 }  // namespace

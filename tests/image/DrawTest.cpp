@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/MemorySurface.h"
+#include "framework/core/MemorySurface.h"
 #include "image/RgbImage.h"
 
 namespace {

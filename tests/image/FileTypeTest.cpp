@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "image/RgbImage.h"
-#include "tests/image/ScratchDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/FileWatch.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -56,27 +58,8 @@ TEST(FileType, LeavesTheCallersTextAlone) {
     EXPECT_STREQ(name, "/Pictures/PHOTO.BMP");
 }
 
-void PutLe(Bytes& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
-}
-
 // A 2 x 1 24-bit BMP: pixel (0, 0) is (200, 100, 50), pixel (1, 0) is (1, 2, 3).
-Bytes SmallBmp() {
-    Bytes b;
-    b.push_back('B');
-    b.push_back('M');
-    PutLe(b, 62, 4);  // bfSize
-    PutLe(b, 0, 4);   // bfReserved1, bfReserved2
-    PutLe(b, 54, 4);  // bfOffBits
-    PutLe(b, 40, 4);  // biSize
-    PutLe(b, 2, 4);   // biWidth
-    PutLe(b, 1, 4);   // biHeight
-    PutLe(b, 1, 2);   // biPlanes
-    PutLe(b, 24, 2);  // biBitCount
-    for (int i = 0; i < 6; ++i) PutLe(b, 0, 4);  // compression .. clrImportant
-    for (const std::uint8_t byte : {50, 100, 200, 3, 2, 1, 0, 0}) b.push_back(byte);
-    return b;
-}
+Bytes SmallBmp() { return talo_test::Bmp24(2, 1, {{200, 100, 50}, {1, 2, 3}}); }
 
 struct Pixel {
     int red, green, blue;

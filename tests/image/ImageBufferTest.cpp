@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/PackedField.h"
 
 namespace {
 
@@ -129,8 +129,8 @@ TEST(ImageBuffer, CreateKeepsOrRenewsTheBuffer) {
         EXPECT_EQ(image.GetWidth(), c.toWidth);
         EXPECT_EQ(image.GetHeight(), c.toHeight);
         EXPECT_EQ(image.GetBufferSize(), c.bytes);
-        EXPECT_EQ(bmpfix::Value(image.GetInfoHeader().biWidth), c.toWidth);
-        EXPECT_EQ(bmpfix::Value(image.GetInfoHeader().biHeight), c.toHeight);
+        EXPECT_EQ(talo_test::Value(image.GetInfoHeader().biWidth), c.toWidth);
+        EXPECT_EQ(talo_test::Value(image.GetInfoHeader().biHeight), c.toHeight);
         EXPECT_EQ(image.GetBytesPerPixel(), 3);
         if (c.keeps) {
             EXPECT_EQ(image.GetPixels(), before);
@@ -148,20 +148,20 @@ TEST(ImageBuffer, HeadersAfterCreate) {
         image.Create(width, height);
         const BITMAPFILEHEADER& f = image.GetFileHeader();
         const BITMAPINFOHEADER& i = image.GetInfoHeader();
-        EXPECT_EQ(bmpfix::Value(f.bfType), 19778);
-        EXPECT_EQ(bmpfix::Value(f.bfReserved1), 0);
-        EXPECT_EQ(bmpfix::Value(f.bfReserved2), 0);
-        EXPECT_EQ(bmpfix::Value(i.biSize), 40u);
-        EXPECT_EQ(bmpfix::Value(i.biWidth), width);
-        EXPECT_EQ(bmpfix::Value(i.biHeight), height);
-        EXPECT_EQ(bmpfix::Value(i.biPlanes), 1);
-        EXPECT_EQ(bmpfix::Value(i.biBitCount), 24);
-        EXPECT_EQ(bmpfix::Value(i.biCompression), 0u);
-        EXPECT_EQ(bmpfix::Value(i.biSizeImage), 0u);
-        EXPECT_EQ(bmpfix::Value(i.biClrUsed), 0u);
-        EXPECT_EQ(bmpfix::Value(i.biClrImportant), 0u);
-        EXPECT_EQ(bmpfix::Value(i.biXPelsPerMeter), 0);
-        EXPECT_EQ(bmpfix::Value(i.biYPelsPerMeter), 0);
+        EXPECT_EQ(talo_test::Value(f.bfType), 19778);
+        EXPECT_EQ(talo_test::Value(f.bfReserved1), 0);
+        EXPECT_EQ(talo_test::Value(f.bfReserved2), 0);
+        EXPECT_EQ(talo_test::Value(i.biSize), 40u);
+        EXPECT_EQ(talo_test::Value(i.biWidth), width);
+        EXPECT_EQ(talo_test::Value(i.biHeight), height);
+        EXPECT_EQ(talo_test::Value(i.biPlanes), 1);
+        EXPECT_EQ(talo_test::Value(i.biBitCount), 24);
+        EXPECT_EQ(talo_test::Value(i.biCompression), 0u);
+        EXPECT_EQ(talo_test::Value(i.biSizeImage), 0u);
+        EXPECT_EQ(talo_test::Value(i.biClrUsed), 0u);
+        EXPECT_EQ(talo_test::Value(i.biClrImportant), 0u);
+        EXPECT_EQ(talo_test::Value(i.biXPelsPerMeter), 0);
+        EXPECT_EQ(talo_test::Value(i.biYPelsPerMeter), 0);
     }
 }
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "image/RgbImage.h"
-#include "tests/image/ScratchDir.h"
+#include "tests/support/FileWatch.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "image/RgbImage.h"
-#include "tests/image/ScratchDir.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/ParallelRows.h"
+#include "framework/core/ParallelRows.h"
 #include "image/RgbImage.h"
-#include "tests/image/BmpFixtures.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ThreadsOverride.h"
 
 namespace {
@@ -37,8 +38,8 @@ std::vector<Size> SizesAroundTheSplit() {
 
 std::string Name(const Size& s) { return std::to_string(s.width) + " x " + std::to_string(s.height); }
 
-bmpfix::Bytes Noise(std::size_t count, std::uint32_t seed) {
-    bmpfix::Bytes bytes(count);
+talo_test::Bytes Noise(std::size_t count, std::uint32_t seed) {
+    talo_test::Bytes bytes(count);
     std::uint32_t state = seed;
     for (auto& byte : bytes) {
         state ^= state << 13;
@@ -51,22 +52,22 @@ bmpfix::Bytes Noise(std::size_t count, std::uint32_t seed) {
 
 // A file of the given depth and row order whose pixel data is cut to `keep` of its
 // bytes; palettes are noise.
-bmpfix::Bytes NoiseFile(const Size& size, std::uint16_t bits, bool topDown, double keep) {
-    bmpfix::Bmp b;
+talo_test::Bytes NoiseFile(const Size& size, std::uint16_t bits, bool topDown, double keep) {
+    talo_test::Bmp b;
     b.width = size.width;
     b.height = topDown ? -size.height : size.height;
     b.bitCount = bits;
     if (bits != 24) {
-        const bmpfix::Bytes colours = Noise(3u << bits, 99);
+        const talo_test::Bytes colours = Noise(3u << bits, 99);
         for (std::size_t i = 0; i < (1u << bits); ++i) b.palette.push_back({colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]});
     }
     const std::size_t rowBytes = (std::size_t(size.width) * bits + 31) / 32 * 4;
     b.pixels = Noise(static_cast<std::size_t>(double(rowBytes * std::size_t(size.height)) * keep), 7);
-    return bmpfix::Build(b);
+    return talo_test::BuildBmp(b);
 }
 
-bmpfix::Bytes BufferOf(const CRgbImage& image) {
-    return bmpfix::Bytes(image.GetPixels(), image.GetPixels() + image.GetBufferSize());
+talo_test::Bytes BufferOf(const CRgbImage& image) {
+    return talo_test::Bytes(image.GetPixels(), image.GetPixels() + image.GetBufferSize());
 }
 
 TEST(ThreadCount, LoadsGiveTheSameBytesOnAnyNumberOfThreads) {
@@ -81,21 +82,21 @@ TEST(ThreadCount, LoadsGiveTheSameBytesOnAnyNumberOfThreads) {
         {"24-bit top-down", 24, true, 0.6},  {"8-bit", 8, false, 1.0},
         {"8-bit top-down, cut short", 8, true, 0.55}, {"4-bit, cut short", 4, false, 0.81},
     };
-    const bmpfix::TempDir dir;
+    const talo_test::ScratchDir dir;
     for (const Size& size : SizesAroundTheSplit()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(Name(size) + ", " + c.name);
-            const std::string path = dir.Put("noise.bmp", NoiseFile(size, c.bits, c.topDown, c.keep));
-            bmpfix::Bytes plain;
+            const std::string path = dir.Write("noise.bmp", NoiseFile(size, c.bits, c.topDown, c.keep));
+            talo_test::Bytes plain;
             {
-                const ThreadsOverride one("1");
+                const talo_test::ThreadsOverride one("1");
                 CRgbImage image;
                 ASSERT_TRUE(image.LoadBmp(path.c_str()));
                 plain = BufferOf(image);
             }
             for (const char* threads : kThreadCounts) {
                 SCOPED_TRACE(std::string(threads) + " threads");
-                const ThreadsOverride count(threads);
+                const talo_test::ThreadsOverride count(threads);
                 // A kept buffer full of other bytes must end up the same as a fresh one.
                 CRgbImage image(size.width, size.height);
                 std::memset(image.GetPixels(), 0x5A, image.GetBufferSize());
@@ -120,18 +121,18 @@ TEST(ThreadCount, ConversionsAndClearGiveTheSameBytesOnAnyNumberOfThreads) {
     };
     for (const Size& size : SizesAroundTheSplit()) {
         CRgbImage source(size.width, size.height);
-        const bmpfix::Bytes noise = Noise(source.GetBufferSize(), 3);
+        const talo_test::Bytes noise = Noise(source.GetBufferSize(), 3);
         std::memcpy(source.GetPixels(), noise.data(), noise.size());
         for (const Case& c : cases) {
             SCOPED_TRACE(Name(size) + ", " + c.name);
             CRgbImage plain = source;
             {
-                const ThreadsOverride one("1");
+                const talo_test::ThreadsOverride one("1");
                 c.apply(plain);
             }
             for (const char* threads : kThreadCounts) {
                 SCOPED_TRACE(std::string(threads) + " threads");
-                const ThreadsOverride count(threads);
+                const talo_test::ThreadsOverride count(threads);
                 CRgbImage image = source;
                 c.apply(image);
                 EXPECT_TRUE(BufferOf(image) == BufferOf(plain));

@@ -10,46 +10,30 @@
 
 #include "image/ImageLimits.h"
 #include "image/RgbImage.h"
-#include "tests/image/ScratchDir.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/memory/CountingAllocator.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using talo_test::Bytes;
 
 // Room for a palette, a path and the like, besides the rows.
 constexpr std::size_t kFixedAllowance = 64 * 1024;
 constexpr std::size_t kScratchRows = 8;
 
-void Put16(Bytes& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::size_t FileRowBytes(std::uint16_t bits, std::int64_t width) {
-    return static_cast<std::size_t>(((width * bits + 31) / 32) * 4);
-}
-
-// A BMP file of the given depth; the pixel rows are left out when withPixels is false.
+// A BMP file of the given depth and a full palette; the pixel rows are left out when
+// withPixels is false.
 Bytes MakeBmp(std::uint16_t bits, std::int32_t width, std::int32_t height, bool withPixels) {
-    const std::size_t paletteBytes = bits == 24 ? 0 : (std::size_t{1} << bits) * 4;
-    const std::size_t offset = 54 + paletteBytes;
+    talo_test::Bmp bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.bitCount = bits;
+    if (bits != 24) bmp.palette.resize(std::size_t{1} << bits, {0x11, 0x22, 0x33});
     const std::size_t pixelBytes =
-        withPixels ? FileRowBytes(bits, width) * static_cast<std::size_t>(std::llabs(std::int64_t{height})) : 0;
-    Bytes b(offset + pixelBytes);
-    Put16(b, 0, 0x4D42);
-    Put32(b, 2, static_cast<std::uint32_t>(b.size()));
-    Put32(b, 10, static_cast<std::uint32_t>(offset));
-    Put32(b, 14, 40);
-    Put32(b, 18, static_cast<std::uint32_t>(width));
-    Put32(b, 22, static_cast<std::uint32_t>(height));
-    Put16(b, 26, 1);
-    Put16(b, 28, bits);
-    for (std::size_t i = 54; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 31 + 7);
-    return b;
+        withPixels ? talo_test::BmpRowBytes(width, bits) * static_cast<std::size_t>(std::llabs(std::int64_t{height})) : 0;
+    for (std::size_t i = 0; i < pixelBytes; ++i) bmp.pixels.push_back(static_cast<std::uint8_t>(i * 31 + 7));
+    return talo_test::BuildBmp(bmp);
 }
 
 TEST(ReaderMemory, BmpLoadNeedsItsBufferAndAFewRows) {
@@ -76,7 +60,7 @@ TEST(ReaderMemory, BmpLoadNeedsItsBufferAndAFewRows) {
         const std::int32_t height = std::abs(c.height);
         const auto buffer = talo::Buffer24Bytes(c.width, height);
         ASSERT_TRUE(buffer);
-        const std::size_t row = std::max<std::size_t>(FileRowBytes(c.bits, c.width), *talo::Stride24(c.width));
+        const std::size_t row = std::max<std::size_t>(talo_test::BmpRowBytes(c.width, c.bits), *talo::Stride24(c.width));
 
         CRgbImage image;
         const talo_test::AllocationWindow window;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace talo_test {
+
 class ThreadsOverride {
 public:
     explicit ThreadsOverride(const char* value) {
@@ -27,3 +29,5 @@ public:
 private:
     std::optional<std::string> m_old;
 };
+
+}  // namespace talo_test

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
+#include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 

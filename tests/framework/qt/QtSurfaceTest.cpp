@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/MemorySurface.h"
+#include "framework/core/MemorySurface.h"
 #include "framework/QtSurface.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "framework/ToolBarImages.h"
 #include "res/Resource.h"
-#include "res/ResourceTables.h"
+#include "framework/core/ResourceTables.h"
 #include "tests/framework/qt/QtTestApp.h"
 
 namespace {

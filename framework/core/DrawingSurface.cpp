@@ -1,4 +1,4 @@
-#include "framework/DrawingSurface.h"
+#include "framework/core/DrawingSurface.h"
 
 int StretchDIBits(CDrawingSurface* surface, int xDest, int yDest, int destWidth, int destHeight,
                   int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,

@@ -1,6 +1,4 @@
-#include "image/ColorRowsAvx512.h"
-
-#include "image/ColorFormulas.h"
+#include "framework/core/YCbCrRowsAvx512.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -97,21 +95,9 @@ TALO_AVX512 inline __m512i InverseByte(__m512i q) {
     return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_setzero_si512()), _mm512_set1_epi32(255));
 }
 
-// Settles the open pixels of a group by the double rule, from bytes not yet overwritten,
-// once the group's vector result is stored.
-template <Rgb (*Formula)(Rgb)>
-void SettleOpen(std::uint8_t* group, const std::uint8_t (&original)[3 * kGroup], unsigned open) {
-    for (; open != 0; open &= open - 1) {
-        const unsigned x = static_cast<unsigned>(__builtin_ctz(open));
-        const Rgb exact = Formula(Rgb{original[3 * x + 2], original[3 * x + 1], original[3 * x]});
-        group[3 * x] = exact.blue;
-        group[3 * x + 1] = exact.green;
-        group[3 * x + 2] = exact.red;
-    }
-}
-
-template <Rgb (*Formula)(Rgb)>
-TALO_AVX512 inline void StoreGroup(std::uint8_t* p, __m512i b0, __m512i b1, __m512i b2, unsigned open) {
+// Stores a group and has its open pixels settled from its bytes as they were.
+TALO_AVX512 inline void StoreGroup(std::uint8_t* p, __m512i b0, __m512i b1, __m512i b2, unsigned open,
+                                   SettlePixel settle) {
     if (open == 0) {
         Store(p, b0, b1, b2);
         return;
@@ -119,7 +105,10 @@ TALO_AVX512 inline void StoreGroup(std::uint8_t* p, __m512i b0, __m512i b1, __m5
     std::uint8_t original[3 * kGroup];
     __builtin_memcpy(original, p, sizeof original);
     Store(p, b0, b1, b2);
-    SettleOpen<Formula>(p, original, open);
+    for (; open != 0; open &= open - 1) {
+        const unsigned x = static_cast<unsigned>(__builtin_ctz(open));
+        settle(p + 3 * x, original + 3 * x);
+    }
 }
 
 }  // namespace
@@ -130,7 +119,7 @@ bool HaveAvx512Rows() {
     return have;
 }
 
-TALO_AVX512 std::size_t ForwardRowAvx512(std::uint8_t* row, std::size_t pixels) {
+TALO_AVX512 std::size_t ForwardRowAvx512(std::uint8_t* row, std::size_t pixels, SettlePixel settle) {
     std::size_t x = 0;
     for (; x + kGroup <= pixels; x += kGroup) {
         std::uint8_t* const p = row + 3 * x;
@@ -140,12 +129,12 @@ TALO_AVX512 std::size_t ForwardRowAvx512(std::uint8_t* row, std::size_t pixels) 
         const __m512i y = Divide(Sum3(c.c2, 257.0f, c.c1, 504.0f, c.c0, 98.0f, 16000.0f), wy);
         const __m512i cr = Divide(Sum3(c.c2, 439.0f, c.c1, -368.0f, c.c0, -71.0f, 128000.0f), wcr);
         const __m512i cb = Divide(Sum3(c.c0, 439.0f, c.c2, -148.0f, c.c1, -291.0f, 128000.0f), wcb);
-        StoreGroup<RgbToYCbCrPixel>(p, cb, cr, y, unsigned(wy | wcr | wcb));
+        StoreGroup(p, cb, cr, y, unsigned(wy | wcr | wcb), settle);
     }
     return x;
 }
 
-TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels) {
+TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels, SettlePixel settle) {
     std::size_t x = 0;
     for (; x + kGroup <= pixels; x += kGroup) {
         std::uint8_t* const p = row + 3 * x;
@@ -160,7 +149,7 @@ TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels) 
         const __m512i g = Divide(AddTerms(AddTerm(y, cr, -813.0f), cb, -392.0f, 135616.0f), wg);  // + 128 x (813 + 392)
         const __m512i b = Divide(AddTerms(y, cb, 2017.0f, -276800.0f), wb);  // -16 x 1164 - 128 x 2017
         const unsigned open = OpenInverse(r, wr) | OpenInverse(g, wg) | OpenInverse(b, wb);
-        StoreGroup<YCbCrToRgbPixel>(p, InverseByte(b), InverseByte(g), InverseByte(r), open);
+        StoreGroup(p, InverseByte(b), InverseByte(g), InverseByte(r), open, settle);
     }
     return x;
 }
@@ -168,8 +157,8 @@ TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels) 
 #else
 
 bool HaveAvx512Rows() { return false; }
-std::size_t ForwardRowAvx512(std::uint8_t*, std::size_t) { return 0; }
-std::size_t InverseRowAvx512(std::uint8_t*, std::size_t) { return 0; }
+std::size_t ForwardRowAvx512(std::uint8_t*, std::size_t, SettlePixel) { return 0; }
+std::size_t InverseRowAvx512(std::uint8_t*, std::size_t, SettlePixel) { return 0; }
 
 #endif
 

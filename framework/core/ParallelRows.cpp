@@ -1,4 +1,4 @@
-#include "framework/ParallelRows.h"
+#include "framework/core/ParallelRows.h"
 
 #include <sched.h>
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/MessageBox.h"
+#include "framework/core/StandardIds.h"
 
 enum class DialogControlKind { StaticIcon, StaticText, PushButton };
 
@@ -48,5 +48,5 @@ inline constexpr std::uint32_t SS_NOPREFIX = 0x80;
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x1;
 }  // namespace dialogstyle
 
-// Dialog results and the ids of the two standard buttons, IDOK and IDCANCEL, are
-// those of the message box.
+// The two standard buttons, IDOK and IDCANCEL, have the framework's standard ids,
+// which are also the results they end a dialog with.

@@ -1,4 +1,4 @@
-#include "framework/Trace.h"
+#include "framework/core/Trace.h"
 
 #include <cstdarg>
 #include <cstdio>

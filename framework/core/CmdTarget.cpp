@@ -1,4 +1,4 @@
-#include "framework/CmdTarget.h"
+#include "framework/core/CmdTarget.h"
 
 TALO_IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 

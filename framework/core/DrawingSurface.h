@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/BitmapRecords.h"
+#include "framework/core/BitmapRecords.h"
 
 // Everything one stretch needs; the rectangles are in the surface's units.
 struct DibStretch {

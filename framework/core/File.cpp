@@ -1,4 +1,4 @@
-#include "framework/File.h"
+#include "framework/core/File.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "framework/MemorySurface.h"
+#include "framework/core/MemorySurface.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/DrawingSurface.h"
+#include "framework/core/DrawingSurface.h"
 
 struct RgbColour {
     std::uint8_t red = 0, green = 0, blue = 0;

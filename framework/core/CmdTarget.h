@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "framework/Object.h"
+#include "framework/core/Object.h"
 
 class CCmdTarget;
 

@@ -2,7 +2,7 @@
 // CArchive: the stream a document serialises through. It binds one open file and a
 // direction; documents ask IsStoring to pick reading or writing.
 
-#include "framework/File.h"
+#include "framework/core/File.h"
 
 class CArchive {
 public:

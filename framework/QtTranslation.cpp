@@ -1,0 +1,17 @@
+#include "framework/QtTranslation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+bool InstallQtTranslation() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return false;
+    auto* translator = new QTranslator(app);  // owned by the application from here on
+    if (!translator->load(QStringLiteral("qtbase_ko"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
