@@ -274,6 +274,43 @@ void BM_OpenCvCvtColor(benchmark::State& state, int code) {
     }
     state.SetBytesProcessed(state.iterations() * kPixelBytes);
 }
+// Each conversion and cvtColor taking turns within one loop on the same pixels, so that
+// both see the same load of a shared machine (the copy back to the source pixels is
+// not timed); the counters hold the mean time of each and the ratio of their speeds
+// (above 1 when the conversion is the faster).
+void BM_ConversionBesideCvtColor(benchmark::State& state, bool forward) {
+    using Clock = std::chrono::steady_clock;
+    const CRgbImage& source = Source(forward ? Content::Noise : Content::ConvertedNoise);
+    const cv::Mat input = AsMat(source);
+    cv::Mat out(input.size(), CV_8UC3);
+    CRgbImage image = source;
+    double oursSeconds = 0, cvSeconds = 0;
+    for (auto _ : state) {
+        image = source;
+        const auto t0 = Clock::now();
+        if (forward) {
+            image.RgbToYCbCr();
+        } else {
+            image.YCbCrToRgb();
+        }
+        benchmark::DoNotOptimize(image.GetPixels());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        cv::cvtColor(input, out, forward ? cv::COLOR_BGR2YCrCb : cv::COLOR_YCrCb2BGR);
+        benchmark::DoNotOptimize(out.data);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        cvSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = oursSeconds / n * 1e3;
+    state.counters["cvtcolor_ms"] = cvSeconds / n * 1e3;
+    state.counters["speed_ratio"] = oursSeconds > 0 ? cvSeconds / oursSeconds : 0;
+}
+BENCHMARK_CAPTURE(BM_ConversionBesideCvtColor, forward, true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_ConversionBesideCvtColor, inverse, false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 BENCHMARK_CAPTURE(BM_OpenCvCvtColor, bgr_to_ycrcb, int{cv::COLOR_BGR2YCrCb})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenCvCvtColor, ycrcb_to_bgr, int{cv::COLOR_YCrCb2BGR})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -123,6 +123,12 @@ def main(paths):
            "BM_OpenCvCvtColor/bgr_to_ycrcb/real_time", 1.0)
     faster("YCbCrToRgb vs cvtColor YCrCb2BGR", "BM_YCbCrToRgb/converted_noise/real_time",
            "BM_OpenCvCvtColor/ycrcb_to_bgr/real_time", 1.0)
+    for direction, label in (("forward", "RgbToYCbCr"), ("inverse", "YCbCrToRgb")):
+        beside = runs.get(f"BM_ConversionBesideCvtColor/{direction}/min_time:3.000/real_time")
+        if beside:
+            ratio = beside["speed_ratio"]
+            rows.append((f"{label} vs cvtColor, taking turns", f"{beside['ours_ms']:.1f} ms",
+                         f"{beside['cvtcolor_ms']:.1f} ms", f"{ratio:.2f}x (>= 1.0x)", "yes" if ratio >= 1.0 else "NO"))
     faster("RgbToYCbCr vs scalar loop", "BM_RgbToYCbCr/noise/real_time", "BM_RgbToYCbCr_ScalarRows/noise/real_time", 2)
     for content in ("converted_noise", "noise"):
         faster(f"YCbCrToRgb {content} vs scalar loop", f"BM_YCbCrToRgb/{content}/real_time",

@@ -45,13 +45,19 @@ TALO_AVX512 inline Channels Load(const std::uint8_t* in, bool whole) {
     return {Spread(lanes, 0), Spread(lanes, 1), Spread(lanes, 2)};
 }
 
-// Three vectors of byte values (0-255 in 32-bit lanes) back to sixteen stored pixels.
-TALO_AVX512 inline void Store(std::uint8_t* out, __m512i b0, __m512i b1, __m512i b2) {
-    const __m512i packed = _mm512_or_si512(b0, _mm512_or_si512(_mm512_slli_epi32(b1, 8), _mm512_slli_epi32(b2, 16)));
+// Three vectors of 32-bit lanes back to sixteen stored pixels, each lane clamped to a
+// byte by the saturating packs (which take lanes from -32768 to 32767 correctly). The
+// packs leave in each 128-bit lane four bytes a channel, which one byte shuffle
+// interleaves to four pixels and one permute joins to 48 bytes.
+TALO_AVX512 inline void Store(std::uint8_t* out, __m512i c0, __m512i c1, __m512i c2) {
+    const __m512i words01 = _mm512_packus_epi32(c0, c1);
+    const __m512i words2 = _mm512_packus_epi32(c2, _mm512_setzero_si512());
+    const __m512i bytes = _mm512_packus_epi16(words01, words2);
     const char z = static_cast<char>(0x80);
-    const __m128i lane = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
-    const __m512i compact = _mm512_shuffle_epi8(packed, _mm512_broadcast_i32x4(lane));
-    const __m512i joined = _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), compact);
+    const __m128i lane = _mm_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, z, z, z, z);
+    const __m512i pixels = _mm512_shuffle_epi8(bytes, _mm512_broadcast_i32x4(lane));
+    const __m512i joined =
+        _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), pixels);
     // Two stores of exactly the group's bytes, which the next group's load does not meet.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_castsi512_si256(joined));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm512_extracti32x4_epi32(joined, 2));
@@ -91,10 +97,6 @@ TALO_AVX512 inline __mmask16 OpenInverse(__m512i q, __mmask16 whole) {
     return _mm512_mask_cmple_epu32_mask(whole, fromOne, _mm512_set1_epi32(254));
 }
 
-TALO_AVX512 inline __m512i InverseByte(__m512i q) {
-    return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_setzero_si512()), _mm512_set1_epi32(255));
-}
-
 // Stores a group and has its open pixels settled from its bytes as they were.
 TALO_AVX512 inline void StoreGroup(std::uint8_t* p, __m512i b0, __m512i b1, __m512i b2, unsigned open,
                                    SettlePixel settle) {
@@ -125,7 +127,6 @@ TALO_AVX512 std::size_t ForwardRowAvx512(std::uint8_t* row, std::size_t pixels, 
         std::uint8_t* const p = row + 3 * x;
         const Channels c = Load(p, 3 * x + kLoadBytes <= 3 * pixels);
         __mmask16 wy, wcr, wcb;
-        // Forward quotients lie within 16 to 239: no clamp.
         const __m512i y = Divide(Sum3(c.c2, 257.0f, c.c1, 504.0f, c.c0, 98.0f, 16000.0f), wy);
         const __m512i cr = Divide(Sum3(c.c2, 439.0f, c.c1, -368.0f, c.c0, -71.0f, 128000.0f), wcr);
         const __m512i cb = Divide(Sum3(c.c0, 439.0f, c.c2, -148.0f, c.c1, -291.0f, 128000.0f), wcb);
@@ -149,7 +150,7 @@ TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels, 
         const __m512i g = Divide(AddTerms(AddTerm(y, cr, -813.0f), cb, -392.0f, 135616.0f), wg);  // + 128 x (813 + 392)
         const __m512i b = Divide(AddTerms(y, cb, 2017.0f, -276800.0f), wb);  // -16 x 1164 - 128 x 2017
         const unsigned open = OpenInverse(r, wr) | OpenInverse(g, wg) | OpenInverse(b, wb);
-        StoreGroup(p, InverseByte(b), InverseByte(g), InverseByte(r), open, settle);
+        StoreGroup(p, b, g, r, open, settle);
     }
     return x;
 }
