@@ -141,27 +141,18 @@ TALO_VECTOR_CLONES void InverseRowGeneric(std::uint8_t* row, std::size_t pixels)
     ApplyToRow(row, pixels, talo::YCbCrToRgbPixel);
 }
 
-// Writes a pixel's bytes from its original bytes by the double rule.
-template <talo::Rgb (*Formula)(talo::Rgb)>
-void Settle(std::uint8_t* pixel, const std::uint8_t* original) {
-    const talo::Rgb exact = Formula(talo::Rgb{original[2], original[1], original[0]});
-    pixel[0] = exact.blue;
-    pixel[1] = exact.green;
-    pixel[2] = exact.red;
-}
-
 // Processors with AVX-512 take both directions sixteen pixels at a time in the integer
 // formulation (framework/core/YCbCrRowsAvx512.h); the few pixels left at a row's end,
 // and other processors, take the loops above.
 void ForwardRow(std::uint8_t* row, std::size_t pixels) {
     const std::size_t done =
-        talo::HaveAvx512Rows() ? talo::ForwardRowAvx512(row, pixels, Settle<talo::RgbToYCbCrPixel>) : 0;
+        talo::HaveAvx512Rows() ? talo::ForwardRowAvx512(row, pixels) : 0;
     ForwardRowGeneric(row + 3 * done, pixels - done);
 }
 
 void InverseRow(std::uint8_t* row, std::size_t pixels) {
     const std::size_t done =
-        talo::HaveAvx512Rows() ? talo::InverseRowAvx512(row, pixels, Settle<talo::YCbCrToRgbPixel>) : 0;
+        talo::HaveAvx512Rows() ? talo::InverseRowAvx512(row, pixels) : 0;
     InverseRowGeneric(row + 3 * done, pixels - done);
 }
 

@@ -97,20 +97,62 @@ TALO_AVX512 inline __mmask16 OpenInverse(__m512i q, __mmask16 whole) {
     return _mm512_mask_cmple_epu32_mask(whole, fromOne, _mm512_set1_epi32(254));
 }
 
-// Stores a group and has its open pixels settled from its bytes as they were.
-TALO_AVX512 inline void StoreGroup(std::uint8_t* p, __m512i b0, __m512i b1, __m512i b2, unsigned open,
-                                   SettlePixel settle) {
-    if (open == 0) {
-        Store(p, b0, b1, b2);
-        return;
+// The byte rule itself for a group in double lanes, eight pixels a half: each product
+// and sum rounded to double in the order written, truncated toward zero (the packs then
+// clamp). The constants are those of image/ColorFormulas.h, the rule's reference; the
+// exhaustive colour test holds the two equal.
+struct Doubles {
+    __m512d c0, c1, c2;  // stored order: blue, green, red
+};
+
+// Half 0 or 1 (pixels 0-7 or 8-15) of a vector of floats, widened to doubles.
+TALO_AVX512 inline __m512d Widen(__m512 v, int half) {
+    const __m256 part = half == 0 ? _mm512_castps512_ps256(v) : _mm512_extractf32x8_ps(v, 1);
+    return _mm512_cvtps_pd(part);
+}
+
+TALO_AVX512 inline Doubles Half(const Channels& c, int half) {
+    return {Widen(c.c0, half), Widen(c.c1, half), Widen(c.c2, half)};
+}
+
+TALO_AVX512 inline __m512d Mul(__m512d v, double k) { return _mm512_mul_pd(v, _mm512_set1_pd(k)); }
+
+TALO_AVX512 inline __m512i Join(__m512d low, __m512d high) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(low)), _mm512_cvttpd_epi32(high), 1);
+}
+
+TALO_AVX512 inline void ForwardByDoubles(const Channels& c, __m512i& y, __m512i& cr, __m512i& cb) {
+    __m512d ys[2], crs[2], cbs[2];
+    for (int h = 0; h < 2; ++h) {
+        const Doubles d = Half(c, h);
+        const __m512d r = d.c2, g = d.c1, b = d.c0;
+        ys[h] = _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(Mul(r, 0.257), Mul(g, 0.504)), Mul(b, 0.098)),
+                              _mm512_set1_pd(16.0));
+        crs[h] = _mm512_add_pd(_mm512_sub_pd(_mm512_sub_pd(Mul(r, 0.439), Mul(g, 0.368)), Mul(b, 0.071)),
+                               _mm512_set1_pd(128.0));
+        cbs[h] = _mm512_add_pd(_mm512_add_pd(_mm512_sub_pd(Mul(r, -0.148), Mul(g, 0.291)), Mul(b, 0.439)),
+                               _mm512_set1_pd(128.0));
     }
-    std::uint8_t original[3 * kGroup];
-    __builtin_memcpy(original, p, sizeof original);
-    Store(p, b0, b1, b2);
-    for (; open != 0; open &= open - 1) {
-        const unsigned x = static_cast<unsigned>(__builtin_ctz(open));
-        settle(p + 3 * x, original + 3 * x);
+    y = Join(ys[0], ys[1]);
+    cr = Join(crs[0], crs[1]);
+    cb = Join(cbs[0], cbs[1]);
+}
+
+TALO_AVX512 inline void InverseByDoubles(const Channels& c, __m512i& r, __m512i& g, __m512i& b) {
+    __m512d rs[2], gs[2], bs[2];
+    for (int h = 0; h < 2; ++h) {
+        const Doubles d = Half(c, h);
+        // The offsets come off exactly, as the integer differences of the rule.
+        const __m512d y = _mm512_sub_pd(d.c2, _mm512_set1_pd(16.0));
+        const __m512d cr = _mm512_sub_pd(d.c1, _mm512_set1_pd(128.0));
+        const __m512d cb = _mm512_sub_pd(d.c0, _mm512_set1_pd(128.0));
+        rs[h] = _mm512_add_pd(Mul(y, 1.164), Mul(cr, 1.596));
+        gs[h] = _mm512_sub_pd(_mm512_sub_pd(Mul(y, 1.164), Mul(cr, 0.813)), Mul(cb, 0.392));
+        bs[h] = _mm512_add_pd(Mul(y, 1.164), Mul(cb, 2.017));
     }
+    r = Join(rs[0], rs[1]);
+    g = Join(gs[0], gs[1]);
+    b = Join(bs[0], bs[1]);
 }
 
 }  // namespace
@@ -121,21 +163,23 @@ bool HaveAvx512Rows() {
     return have;
 }
 
-TALO_AVX512 std::size_t ForwardRowAvx512(std::uint8_t* row, std::size_t pixels, SettlePixel settle) {
+TALO_AVX512 std::size_t ForwardRowAvx512(std::uint8_t* row, std::size_t pixels) {
     std::size_t x = 0;
     for (; x + kGroup <= pixels; x += kGroup) {
         std::uint8_t* const p = row + 3 * x;
         const Channels c = Load(p, 3 * x + kLoadBytes <= 3 * pixels);
         __mmask16 wy, wcr, wcb;
-        const __m512i y = Divide(Sum3(c.c2, 257.0f, c.c1, 504.0f, c.c0, 98.0f, 16000.0f), wy);
-        const __m512i cr = Divide(Sum3(c.c2, 439.0f, c.c1, -368.0f, c.c0, -71.0f, 128000.0f), wcr);
-        const __m512i cb = Divide(Sum3(c.c0, 439.0f, c.c2, -148.0f, c.c1, -291.0f, 128000.0f), wcb);
-        StoreGroup(p, cb, cr, y, unsigned(wy | wcr | wcb), settle);
+        __m512i y = Divide(Sum3(c.c2, 257.0f, c.c1, 504.0f, c.c0, 98.0f, 16000.0f), wy);
+        __m512i cr = Divide(Sum3(c.c2, 439.0f, c.c1, -368.0f, c.c0, -71.0f, 128000.0f), wcr);
+        __m512i cb = Divide(Sum3(c.c0, 439.0f, c.c2, -148.0f, c.c1, -291.0f, 128000.0f), wcb);
+        // A group with an open pixel (one in twenty on noise) is worked by the rule itself.
+        if ((wy | wcr | wcb) != 0) ForwardByDoubles(c, y, cr, cb);
+        Store(p, cb, cr, y);
     }
     return x;
 }
 
-TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels, SettlePixel settle) {
+TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels) {
     std::size_t x = 0;
     for (; x + kGroup <= pixels; x += kGroup) {
         std::uint8_t* const p = row + 3 * x;
@@ -146,11 +190,13 @@ TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels, 
         const __m512 y = _mm512_mul_ps(c.c2, _mm512_set1_ps(1164.0f));
         const __m512 cr = c.c1, cb = c.c0;
         __mmask16 wr, wg, wb;
-        const __m512i r = Divide(AddTerms(y, cr, 1596.0f, -222912.0f), wr);  // -16 x 1164 - 128 x 1596
-        const __m512i g = Divide(AddTerms(AddTerm(y, cr, -813.0f), cb, -392.0f, 135616.0f), wg);  // + 128 x (813 + 392)
-        const __m512i b = Divide(AddTerms(y, cb, 2017.0f, -276800.0f), wb);  // -16 x 1164 - 128 x 2017
-        const unsigned open = OpenInverse(r, wr) | OpenInverse(g, wg) | OpenInverse(b, wb);
-        StoreGroup(p, b, g, r, open, settle);
+        __m512i r = Divide(AddTerms(y, cr, 1596.0f, -222912.0f), wr);  // -16 x 1164 - 128 x 1596
+        __m512i g = Divide(AddTerms(AddTerm(y, cr, -813.0f), cb, -392.0f, 135616.0f), wg);  // + 128 x (813 + 392)
+        __m512i b = Divide(AddTerms(y, cb, 2017.0f, -276800.0f), wb);  // -16 x 1164 - 128 x 2017
+        // A group with an open pixel (about one in five on noise: 1164 and 1596 share the
+        // factor 4 with 1000) is worked by the rule itself.
+        if ((OpenInverse(r, wr) | OpenInverse(g, wg) | OpenInverse(b, wb)) != 0) InverseByDoubles(c, r, g, b);
+        Store(p, b, g, r);
     }
     return x;
 }
@@ -158,8 +204,8 @@ TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels, 
 #else
 
 bool HaveAvx512Rows() { return false; }
-std::size_t ForwardRowAvx512(std::uint8_t*, std::size_t, SettlePixel) { return 0; }
-std::size_t InverseRowAvx512(std::uint8_t*, std::size_t, SettlePixel) { return 0; }
+std::size_t ForwardRowAvx512(std::uint8_t*, std::size_t) { return 0; }
+std::size_t InverseRowAvx512(std::uint8_t*, std::size_t) { return 0; }
 
 #endif
 

@@ -5,17 +5,14 @@
 // intrinsics, which the image core, standard C++ only, does not include.
 //
 // Both compute the conversions' byte rule in the exact integer formulation that
-// image/ColorConversion.cpp describes. A pixel which that formulation leaves open (a
-// numerator that is a whole multiple of 1000, where the double rule may truncate one
-// lower) is handed to settle(pixel, original), which writes the pixel's three bytes
-// from its three original bytes by the double rule itself.
+// image/ColorConversion.cpp describes. A group of pixels of which that formulation
+// leaves one open (a numerator that is a whole multiple of 1000, where the double rule
+// may truncate one lower) is worked by the double rule itself, in double lanes.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace talo {
-
-using SettlePixel = void (*)(std::uint8_t* pixel, const std::uint8_t* original);
 
 // Whether this processor runs the functions below.
 bool HaveAvx512Rows();
@@ -23,7 +20,7 @@ bool HaveAvx512Rows();
 // Convert the row's pixels (stored blue, green, red) in whole groups of sixteen, in
 // place, and return how many were converted; the rest, fewer than sixteen, are the
 // caller's. Forward: RGB to Y, Cr, Cb in the red, green and blue slots; inverse: back.
-std::size_t ForwardRowAvx512(std::uint8_t* row, std::size_t pixels, SettlePixel settle);
-std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels, SettlePixel settle);
+std::size_t ForwardRowAvx512(std::uint8_t* row, std::size_t pixels);
+std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels);
 
 }  // namespace talo
