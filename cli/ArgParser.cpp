@@ -37,7 +37,7 @@ std::optional<CParsedArgs> ParseArgs(std::span<const std::string> args, std::spa
         const auto known = std::find_if(options.begin(), options.end(),
                                        [&](const OptionSpec& o) { return o.name == name; });
         if (known == options.end()) {
-            problem = "unknown known '" + std::string(name) + "'";
+            problem = "unknown option '" + std::string(name) + "'";
             return std::nullopt;
         }
         std::string value;

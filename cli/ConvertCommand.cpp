@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "cli/AtomicOutput.h"
+#include "cli/OutputFiles.h"
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"

@@ -22,8 +22,31 @@ std::string Quoted(std::string_view path) { return "'" + std::string(path) + "'"
 
 }  // namespace
 
+std::string EscapeControls(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': escaped += "\\\\"; continue;
+        case '\n': escaped += "\\n"; continue;
+        case '\t': escaped += "\\t"; continue;
+        case '\r': escaped += "\\r"; continue;
+        default: break;
+        }
+        if (byte < 0x20 || byte == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            escaped += hex;
+            continue;
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
 void ReportError(std::string_view text) {
-    WriteLine(std::string(kToolName) + ": " + std::string(text) + "\n");
+    WriteLine(std::string(kToolName) + ": " + EscapeControls(text) + "\n");
 }
 
 void ReportCannotRead(std::string_view path, std::string_view cause) {

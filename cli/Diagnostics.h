@@ -1,7 +1,12 @@
 #pragma once
 // One-line messages on standard error, all in the form "talo-image: ...".
 
+#include <string>
 #include <string_view>
+
+// The text with its control characters written as escapes (\n, \t, \r, \xHH) and a
+// backslash doubled, so that a file name cannot break or forge a line of output.
+std::string EscapeControls(std::string_view text);
 
 // "talo-image: cannot read 'PATH': CAUSE"
 void ReportCannotRead(std::string_view path, std::string_view cause);
@@ -9,7 +14,7 @@ void ReportCannotRead(std::string_view path, std::string_view cause);
 void ReportCannotWrite(std::string_view path, std::string_view cause);
 // "talo-image: COMMAND: PROBLEM (see 'talo-image help COMMAND')"; returns kExitUsage.
 int ReportUsage(std::string_view command, std::string_view problem);
-// "talo-image: TEXT"
+// "talo-image: TEXT", control characters escaped
 void ReportError(std::string_view text);
 
 // Flushes standard output; false (with a message) when it could not be written,

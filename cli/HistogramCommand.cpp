@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/Histogram.h"
-#include "cli/AtomicOutput.h"
+#include "cli/OutputFiles.h"
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"

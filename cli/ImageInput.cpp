@@ -2,10 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "framework/core/File.h"
 #include "image/ImageLimits.h"
@@ -20,13 +17,11 @@ std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::opti
     return type == IMAGE_TYPE_UNKNOWN ? IMAGE_TYPE_BMP : type;
 }
 
-std::string OpenFailureCause(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat st {};
-    const bool isDirectory = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    ::close(fd);
-    return isDirectory ? std::strerror(EISDIR) : std::string();
+bool OpenInput(const std::string& path, CFile& file, std::string& cause) {
+    if (file.Open(path.c_str(), CFile::modeRead)) return true;
+    // CFile refuses the kinds that could block or never end with EINVAL.
+    cause = errno == EINVAL ? "not a regular file (a FIFO, terminal or socket is not read)" : std::strerror(errno);
+    return false;
 }
 
 std::string BmpShortfall(const BmpHeaderInfo& header, std::uint64_t fileLength) {
@@ -49,84 +44,72 @@ std::string FileErrorCause(const CFileException& error) {
 
 constexpr const char* kOutOfMemory = "not enough memory for the picture";
 
-// Runs the core's Load, turning the errors that pass through the reader into a cause.
-template <typename LoadCall>
-bool LoadWhole(LoadCall load, CRgbImage& image, std::string& cause, const char* refusal) {
-    try {
-        if (load(image)) return true;
-        cause = refusal;
+std::string RawShortfall(const ImageSize& size, std::uint64_t fileLength) {
+    const std::uint64_t needed = std::uint64_t(size.width) * std::uint64_t(size.height);
+    if (fileLength >= needed) return std::string();
+    return "the file holds " + std::to_string(fileLength) + " bytes, " + std::to_string(size.width) + "x" +
+           std::to_string(size.height) + " needs " + std::to_string(needed);
+}
+
+constexpr const char* kShrank = "the file was shortened while it was read";
+
+bool ReadBmp(CFile& file, CRgbImage& image, std::string& cause) {
+    const BmpHeaderInfo header = ReadBmpHeaders(file);
+    if (header.verdict != BmpVerdict::Accepted) {
+        cause = DescribeBmpVerdict(header.verdict);
         return false;
+    }
+    cause = BmpShortfall(header, file.GetLength());
+    if (!cause.empty()) return false;
+    file.SeekToBegin();
+    if (!image.LoadBmp(file)) {
+        cause = "the BMP reader refused the file";
+        return false;
+    }
+    if (!BmpShortfall(header, file.GetLength()).empty()) {
+        cause = kShrank;
+        return false;
+    }
+    return true;
+}
+
+bool ReadRaw(CFile& file, const ImageSize& size, CRgbImage& image, std::string& cause) {
+    // The core's RAW reader repeats the last byte for a short file; a tool must not
+    // turn a truncated file into a picture.
+    cause = RawShortfall(size, file.GetLength());
+    if (!cause.empty()) return false;
+    if (!talo::Buffer24Bytes(size.width, size.height, talo::kMaxReaderImageBytes)) {
+        cause = "a picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                " is too large";
+        return false;
+    }
+    if (!image.LoadRaw(file, size.width, size.height)) {
+        cause = "the RAW reader refused the file";
+        return false;
+    }
+    if (!RawShortfall(size, file.GetLength()).empty()) {
+        cause = kShrank;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause) {
+    if (request.type == IMAGE_TYPE_RAW && !request.rawSize) {
+        cause = "a RAW file needs a size (--size WxH)";
+        return false;
+    }
+    CFile file;
+    if (!OpenInput(path, file, cause)) return false;
+    try {
+        if (request.type == IMAGE_TYPE_RAW) return ReadRaw(file, *request.rawSize, image, cause);
+        return ReadBmp(file, image, cause);
     } catch (const CFileException& error) {
         cause = FileErrorCause(error);
     } catch (const std::bad_alloc&) {
         cause = kOutOfMemory;
     }
     return false;
-}
-
-bool ReadBmp(const std::string& path, CRgbImage& image, std::string& cause) {
-    BmpHeaderInfo header;
-    try {
-        header = InspectBmpFile(path.c_str());
-    } catch (const CFileException& error) {
-        cause = FileErrorCause(error);
-        return false;
-    }
-    if (header.verdict == BmpVerdict::CannotOpen) {
-        cause = OpenFailureCause(path);
-        if (cause.empty()) cause = DescribeBmpVerdict(header.verdict);
-        return false;
-    }
-    if (header.verdict != BmpVerdict::Accepted) {
-        cause = DescribeBmpVerdict(header.verdict);
-        return false;
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        cause = std::strerror(errno);
-        return false;
-    }
-    cause = BmpShortfall(header, static_cast<std::uint64_t>(st.st_size));
-    if (!cause.empty()) return false;
-    return LoadWhole([&](CRgbImage& target) { return target.Load(path.c_str(), "bmp"); }, image, cause,
-                     "the BMP reader refused the file");
-}
-
-bool ReadRaw(const std::string& path, const ImageSize& size, CRgbImage& image, std::string& cause) {
-    cause = OpenFailureCause(path);
-    if (!cause.empty()) return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        cause = std::strerror(errno);
-        return false;
-    }
-    // The core's RAW reader repeats the last byte for a short file; a tool must not
-    // turn a truncated file into a picture.
-    const std::int64_t needed = std::int64_t{size.width} * size.height;
-    if (st.st_size < needed) {
-        cause = "the file holds " + std::to_string(st.st_size) + " bytes, " + std::to_string(size.width) + "x" +
-                std::to_string(size.height) + " needs " + std::to_string(needed);
-        return false;
-    }
-    if (!talo::Buffer24Bytes(size.width, size.height, talo::kMaxReaderImageBytes)) {
-        cause = "a picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                " is too large";
-        return false;
-    }
-    return LoadWhole(
-        [&](CRgbImage& target) { return target.Load(path.c_str(), "raw", size.width, size.height); }, image,
-        cause, "the RAW reader refused the file");
-}
-
-}  // namespace
-
-bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause) {
-    if (request.type == IMAGE_TYPE_RAW) {
-        if (!request.rawSize) {
-            cause = "a RAW file needs a size (--size WxH)";
-            return false;
-        }
-        return ReadRaw(path, *request.rawSize, image, cause);
-    }
-    return ReadBmp(path, image, cause);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/ArgParser.h"
+#include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 
@@ -20,7 +21,9 @@ struct InputSpec {
 // Empty when the --from word names no readable type.
 std::optional<std::uint8_t> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord);
 
-// Reads path as request says. On refusal returns false and sets cause; the image is then
+// Reads path as request says, through one descriptor: the size is checked on the file
+// being read, before and after the read, so that a file renamed over the input or
+// shortened meanwhile is refused rather than read with holes. On refusal returns false and sets cause; the image is then
 // unspecified and callers discard it. Causes read like ("not a BMP file (bad signature)", "No such file or directory", ...).
 bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause);
 
@@ -29,5 +32,6 @@ bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& ima
 // The core's reader fills such rows with black; the tool refuses the file instead.
 std::string BmpShortfall(const BmpHeaderInfo& header, std::uint64_t fileLength);
 
-// Why a file cannot be opened for reading, in the system's words; empty when it can.
-std::string OpenFailureCause(const std::string& path);
+// Opens an input as the core's readers do: without blocking, and only a regular file
+// or a block device. False with the cause when it cannot be read.
+bool OpenInput(const std::string& path, CFile& file, std::string& cause);

@@ -22,22 +22,18 @@ struct FileFacts {
     BmpHeaderInfo header;  // as the BMP reader sees the file
 };
 
-// What info needs of a file; empty with the cause when the file cannot be read.
+// What info needs of a file, all from one descriptor; empty with the cause when the
+// file cannot be read.
 std::optional<FileFacts> ReadFileFacts(const std::string& path, std::string& cause) {
-    cause = OpenFailureCause(path);
-    if (!cause.empty()) return std::nullopt;
+    CFile file;
+    if (!OpenInput(path, file, cause)) return std::nullopt;
     try {
-        CFile file;
-        if (!file.Open(path.c_str(), CFile::modeRead)) {
-            cause = "the file cannot be opened";
-            return std::nullopt;
-        }
         FileFacts facts;
         std::array<unsigned char, 2> magic{};
         facts.startsWithBm = file.Read(magic.data(), magic.size()) == 2 && magic[0] == 'B' && magic[1] == 'M';
         facts.length = file.GetLength();
-        file.Close();
-        facts.header = InspectBmpFile(path.c_str());
+        file.SeekToBegin();
+        facts.header = ReadBmpHeaders(file);
         return facts;
     } catch (const CFileException& error) {
         cause = error.GetCause() != 0 ? std::strerror(error.GetCause()) : "read error";
@@ -83,7 +79,7 @@ bool DescribeFile(const std::string& path) {
     } else {
         line = "unknown type, refused: neither a BMP file nor named .raw";
     }
-    std::printf("%s: %s\n", path.c_str(), line.c_str());
+    std::printf("%s: %s\n", EscapeControls(path).c_str(), line.c_str());
     return true;
 }
 

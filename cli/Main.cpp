@@ -9,6 +9,7 @@
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
+#include "cli/SignalCleanup.h"
 
 #ifndef TALO_VERSION
 #define TALO_VERSION "unknown"
@@ -71,6 +72,10 @@ int Run(const std::vector<std::string>& words) {
     const std::vector<std::string> rest(words.begin() + 1, words.end());
     if (name == "help" || name == "--help" || name == "-h") return RunHelp(rest);
     if (name == "--version") {
+        if (!rest.empty()) {
+            ReportError("--version takes no arguments (see 'talo-image help')");
+            return kExitUsage;
+        }
         std::printf("talo-image %s\n", TALO_VERSION);
         return FinishStandardOutput() ? kExitSuccess : kExitFailure;
     }
@@ -89,6 +94,7 @@ int Run(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RemoveStagedFilesOnSignals();
     try {
         return Run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& error) {

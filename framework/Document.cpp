@@ -10,6 +10,7 @@
 
 #include "framework/core/Archive.h"
 #include "framework/core/File.h"
+#include "framework/core/FileReplacement.h"
 #include "framework/FileDialog.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
@@ -31,6 +32,8 @@ std::string OpenFailureCause(const std::string& path) {
     const QFileInfo info(QFile::decodeName(path.c_str()));
     if (!info.exists()) return "파일이 없습니다.";
     if (info.isDir()) return "폴더입니다.";
+    // A FIFO, device or socket: the file layer reads only what ends.
+    if (!info.isFile()) return "일반 파일이 아닙니다.";
     if (!info.isReadable()) return "파일을 읽을 권한이 없습니다.";
     return "파일을 열지 못했습니다.";
 }
@@ -85,16 +88,21 @@ bool CDocument::OnOpenDocument(const char* path) {
 }
 
 bool CDocument::OnSaveDocument(const char* path) {
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) {
+    // Replaced as a whole, like every file the program writes: a failed save leaves the
+    // old file, and a FIFO nobody reads is refused instead of freezing the window.
+    CFileReplacement replacement;
+    if (!replacement.Begin(path)) {
         AfxMessageBox("문서를 저장할 수 없습니다.\n" + std::string(path), MB_ICONSTOP);
         return false;
     }
     try {
-        CArchive archive(file, CArchive::store);
+        CArchive archive(replacement.File(), CArchive::store);
         Serialize(archive);
-        file.Close();
     } catch (const CFileException&) {
+        AfxMessageBox("문서를 저장하는 중에 오류가 생겼습니다.\n" + std::string(path), MB_ICONSTOP);
+        return false;
+    }
+    if (!replacement.Commit()) {
         AfxMessageBox("문서를 저장하는 중에 오류가 생겼습니다.\n" + std::string(path), MB_ICONSTOP);
         return false;
     }

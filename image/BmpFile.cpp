@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "framework/core/File.h"
+#include "framework/core/FileReplacement.h"
 #include "framework/core/ParallelRows.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpRecords.h"
-#include "image/FileReplacement.h"
 #include "image/RgbImage.h"
 
 namespace {
@@ -225,7 +225,9 @@ std::vector<Span> Joined(std::vector<Span> spans) {
 bool CRgbImage::LoadBmp(const char* path) {
     CFile file;
     if (!file.Open(path, CFile::modeRead)) return false;
-    return ReadBmp(file);
+    if (!ReadBmp(file)) return false;
+    file.Close();
+    return true;
 }
 
 bool CRgbImage::LoadBmpFromMemory(const void* data, std::size_t size) {
@@ -233,6 +235,8 @@ bool CRgbImage::LoadBmpFromMemory(const void* data, std::size_t size) {
     if (!file.OpenBytes(data, size, "(memory)")) return false;
     return ReadBmp(file);
 }
+
+bool CRgbImage::LoadBmp(CFile& file) { return ReadBmp(file); }
 
 bool CRgbImage::ReadBmp(CFile& file) {
     const BmpHeaderInfo header = ReadBmpHeaders(file);
@@ -267,34 +271,46 @@ bool CRgbImage::ReadBmp(CFile& file) {
         const std::size_t got = ReadTrueColourRows(file, rows);
         ZeroRange(got, size - got);
     }
-    file.Close();
     return true;
 }
 
 bool CRgbImage::SaveBmp(const char* path) {
-    const std::uint64_t fileBytes = kSavedHeaderBytes + GetBufferSize();
-    if (fileBytes > UINT32_MAX) return false;  // bfSize could not state the length
     CFileReplacement replacement;
     if (!replacement.Begin(path)) return false;
     try {
-        CFile file;
-        if (!file.Open(replacement.TempPath().c_str(), CFile::modeCreate | CFile::modeWrite)) return false;
-        // The first file header is a placeholder: the pixel offset is learned from the
-        // position behind both headers, then the header is written again.
-        const FileHeaderBytes placeholder = EncodeFileHeader(m_fileHeader);
-        file.Write(placeholder.data(), placeholder.size());
-        const InfoHeaderBytes info = EncodeInfoHeader(m_infoHeader);
-        file.Write(info.data(), info.size());
-        m_fileHeader.bfOffBits = static_cast<std::uint32_t>(file.GetPosition());
-        m_fileHeader.bfSize = static_cast<std::uint32_t>(fileBytes);
-        file.SeekToBegin();
-        const FileHeaderBytes complete = EncodeFileHeader(m_fileHeader);
-        file.Write(complete.data(), complete.size());
-        file.Seek(m_fileHeader.bfOffBits);
-        file.Write(m_pixels, GetBufferSize());
-        file.Close();
+        if (!WriteBmp(replacement.File())) return false;
     } catch (const CFileException&) {
         return false;
     }
     return replacement.Commit();
+}
+
+bool CRgbImage::WriteBmp(CFile& file) {
+    const std::uint64_t fileBytes = kSavedHeaderBytes + GetBufferSize();
+    if (fileBytes > UINT32_MAX) return false;  // bfSize could not state the length
+    const InfoHeaderBytes info = EncodeInfoHeader(m_infoHeader);
+    if (file.IsSequential()) {
+        // A pipe or device cannot seek back to a placeholder: the header goes out once,
+        // with the offset that the two headers give the pixels.
+        m_fileHeader.bfOffBits = static_cast<std::uint32_t>(kSavedHeaderBytes);
+        m_fileHeader.bfSize = static_cast<std::uint32_t>(fileBytes);
+        const FileHeaderBytes complete = EncodeFileHeader(m_fileHeader);
+        file.Write(complete.data(), complete.size());
+        file.Write(info.data(), info.size());
+        file.Write(m_pixels, GetBufferSize());
+        return true;
+    }
+    // The first file header is a placeholder: the pixel offset is learned from the
+    // position behind both headers, then the header is written again.
+    const FileHeaderBytes placeholder = EncodeFileHeader(m_fileHeader);
+    file.Write(placeholder.data(), placeholder.size());
+    file.Write(info.data(), info.size());
+    m_fileHeader.bfOffBits = static_cast<std::uint32_t>(file.GetPosition());
+    m_fileHeader.bfSize = static_cast<std::uint32_t>(fileBytes);
+    file.SeekToBegin();
+    const FileHeaderBytes complete = EncodeFileHeader(m_fileHeader);
+    file.Write(complete.data(), complete.size());
+    file.Seek(m_fileHeader.bfOffBits);
+    file.Write(m_pixels, GetBufferSize());
+    return true;
 }

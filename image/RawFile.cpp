@@ -4,21 +4,25 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 
+#include "framework/core/File.h"
 #include "image/ImageLimits.h"
 #include "image/RgbImage.h"
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// Bytes read per fread call; a row longer than this is read in several pieces.
+// Bytes read per call; a row longer than this is read in several pieces.
 constexpr std::size_t kReadChunkBytes = 16 * 1024;
+
+// Up to count bytes, fewer at the end of the file. A read error ends the data as the
+// end of the file does, as a buffered stream's reads would.
+std::size_t ReadSome(CFile& file, std::uint8_t* buffer, std::size_t count) {
+    try {
+        return file.Read(buffer, count);
+    } catch (const CFileException&) {
+        return 0;
+    }
+}
 
 }  // namespace
 
@@ -27,10 +31,15 @@ bool CRgbImage::LoadRaw(const char* path, std::int32_t width, std::int32_t heigh
     // before the file is opened, as is a size the reader would not allocate.
     if (path == nullptr || width < 0 || height < 0) return false;
     if (!talo::Buffer24Bytes(width, height, talo::kMaxReaderImageBytes)) return false;
+    // Only a regular file or a block device: a FIFO would block, a folder reads nothing.
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) return false;
+    return LoadRaw(file, width, height);
+}
 
-    const UniqueFile file(std::fopen(path, "rb"));
-    if (!file) return false;
-
+bool CRgbImage::LoadRaw(CFile& file, std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0 || !file.IsOpen()) return false;
+    if (!talo::Buffer24Bytes(width, height, talo::kMaxReaderImageBytes)) return false;
     Create(width, height);
     // Rows without pixels read nothing, however many there are.
     if (width == 0) return true;
@@ -49,7 +58,7 @@ bool CRgbImage::LoadRaw(const char* path, std::int32_t width, std::int32_t heigh
         std::size_t done = 0;
         while (done < rowPixels) {
             const std::size_t want = std::min(kReadChunkBytes, rowPixels - done);
-            const std::size_t got = exhausted ? 0 : std::fread(chunk.data(), 1, want, file.get());
+            const std::size_t got = exhausted ? 0 : ReadSome(file, chunk.data(), want);
             if (got < want) exhausted = true;
             for (std::size_t i = 0; i < want; ++i, out += 3) {
                 if (i < got) last = chunk[i];

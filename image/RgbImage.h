@@ -53,7 +53,14 @@ public:
     bool LoadBmp(const char* path);
     // The same reader over the bytes of a whole BMP file held in memory.
     bool LoadBmpFromMemory(const void* data, std::size_t size);
+    // Replaces the file at path as a whole (see CFileReplacement); every failure,
+    // also of the file layer, is false, and leaves what stood at path as it was.
     bool SaveBmp(const char* path);
+    // The writer behind SaveBmp, into a file the caller has opened, from its start.
+    // Errors of the file layer pass through (CFileException); false, with nothing
+    // written, when the file's length would not fit its header. On a FIFO or device
+    // the headers go out once, already complete.
+    bool WriteBmp(CFile& file);
 
     // Type dispatch by extension (or by a type name given instead) and RAW files.
     // A width or height of -1 means no size is given.
@@ -64,7 +71,11 @@ public:
     bool Load(const char* path, const char* typeName, std::int32_t width, std::int32_t height);
     bool Save(const char* path);
     bool Save(const char* path, const char* typeName);
+    // The RAW and BMP readers accept only a regular file or a block device.
     bool LoadRaw(const char* path, std::int32_t width, std::int32_t height);
+    // The same readers over a file the caller has opened and placed at its start.
+    bool LoadRaw(CFile& file, std::int32_t width, std::int32_t height);
+    bool LoadBmp(CFile& file);
     bool LoadRaw(const char* path);
     bool SaveRaw(const char* path);
 
@@ -82,7 +93,8 @@ public:
     const BITMAPINFOHEADER& GetInfoHeader() const { return m_infoHeader; }
 
 private:
-    // The reader behind both LoadBmp entries, from the start of an open file.
+    // The reader behind the LoadBmp entries, from the start of an open file, which it
+    // leaves open.
     bool ReadBmp(CFile& file);
 
     // Sets count bytes of the buffer from offset to 0. In a large buffer the whole pages

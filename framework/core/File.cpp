@@ -19,6 +19,8 @@ namespace {
 // What a reader may read from: bytes that end. A FIFO or a terminal could block forever.
 bool IsReadableKind(mode_t mode) { return S_ISREG(mode) || S_ISBLK(mode); }
 
+bool IsSequentialKind(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode); }
+
 }  // namespace
 
 bool CFile::Open(const char* path, unsigned flags) {
@@ -54,6 +56,17 @@ bool CFile::Open(const char* path, unsigned flags) {
     }
     m_fd = fd;
     m_path = path;
+    m_sequential = IsSequentialKind(st.st_mode);
+    return true;
+}
+
+bool CFile::Attach(int fd, const char* name) {
+    if (IsOpen() || fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    m_fd = fd;
+    m_path = name != nullptr ? name : "";
+    m_sequential = IsSequentialKind(st.st_mode);
     return true;
 }
 
@@ -174,6 +187,7 @@ void CFile::Flush() {
 void CFile::Close() {
     m_bytes = nullptr;
     m_byteCount = m_bytePosition = 0;
+    m_sequential = false;
     if (m_fd < 0) return;
     const int fd = m_fd;
     m_fd = -1;

@@ -40,8 +40,14 @@ public:
     // Serves reads, seeks and the length from size bytes at data, which must outlive the
     // object; writing fails. name stands for the path in messages.
     bool OpenBytes(const void* data, std::size_t size, const char* name);
+    // Takes over an open descriptor, which the object then closes; name stands for the
+    // path in messages. False (the descriptor left to the caller) when already open.
+    bool Attach(int fd, const char* name);
     bool IsOpen() const noexcept { return m_fd >= 0 || m_bytes != nullptr; }
     const std::string& GetFilePath() const noexcept { return m_path; }
+    // True for a FIFO, a character device or a socket: bytes go straight through, and
+    // positions mean nothing.
+    bool IsSequential() const noexcept { return m_sequential; }
 
     // Reads up to count bytes at the current position; fewer only at the end of the file.
     std::size_t Read(void* buffer, std::size_t count);
@@ -61,6 +67,7 @@ private:
     [[noreturn]] void Fail(const char* operation, int cause) const;
 
     int m_fd = -1;
+    bool m_sequential = false;
     std::string m_path;
     // The span of OpenBytes, and the position in it.
     const unsigned char* m_bytes = nullptr;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
 
 #include "image/RgbImage.h"
 #include "tests/support/BmpBytes.h"
@@ -93,6 +96,9 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
     WriteBytes(dir / "cut_rows.bmp", cutRows);
     WriteBytes(dir / "notes.txt", Bytes{'h', 'i'});
     std::filesystem::create_directory(dir / "folder.bmp");
+    std::filesystem::create_directory(dir / "folder.raw");
+    ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.raw").c_str(), 0600), 0);
     WriteBytes(dir / "out.bmp", Bytes{'o', 'l', 'd'});
     const auto before = dir.Names();
     struct Case {
@@ -113,6 +119,11 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
          "the file holds 4 bytes, 3x2 needs 6"},
         {"RAW missing", {"convert", "gone.raw", "out.bmp", "--size", "3x2"}, "gone.raw",
          "No such file or directory"},
+        {"RAW a directory", {"convert", "folder.raw", "out.bmp", "--size", "3x2"}, "folder.raw", "Is a directory"},
+        {"a FIFO, which nobody writes", {"convert", "pipe.bmp", "out.bmp"}, "pipe.bmp",
+         "not a regular file (a FIFO, terminal or socket is not read)"},
+        {"RAW a FIFO", {"convert", "pipe.raw", "out.bmp", "--size", "3x2"}, "pipe.raw",
+         "not a regular file (a FIFO, terminal or socket is not read)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +146,8 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
     const ScratchDir dir;
     WriteBytes(dir / "in.bmp", Bmp24(1, 1, {{1, 2, 3}}));
     std::filesystem::create_directory(dir / "taken.bmp");
+    ASSERT_EQ(::mkfifo((dir / "unread.bmp").c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop.bmp", dir / "loop.bmp");
     const auto before = dir.Names();
     struct Case {
         const char* name;
@@ -144,6 +157,8 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
     const Case cases[] = {
         {"missing directory", "nowhere/out.bmp", "No such file or directory"},
         {"a directory in the way", "taken.bmp", "Is a directory"},
+        {"a FIFO that nobody reads", "unread.bmp", "a FIFO that nobody reads"},
+        {"a link to itself", "loop.bmp", "Too many levels of symbolic links"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +168,27 @@ TEST(ConvertCommand, UnwritableOutputIsReportedAndLeavesNoTrace) {
         EXPECT_EQ(dir.Names(), before);
         EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.bmp"));
     }
+}
+
+TEST(ConvertCommand, AnInputShortenedWhileItIsReadIsRefused) {
+    // The size is checked on the descriptor the reader uses, before and after the read:
+    // a file cut after the first check is caught by the second, not read with holes.
+    const ScratchDir dir;
+    WriteBytes(dir / "in.raw", Bytes(64 * 64, 77));
+    ::setenv("LD_PRELOAD", TALO_SHRINK_ON_READ_LIB, 1);
+    ::setenv("TALO_SHRINK_PATH", (dir / "in.raw").c_str(), 1);
+    ::setenv("TALO_SHRINK_BYTES", "100", 1);
+    // A sanitizer runtime would otherwise insist on coming first.
+    const char* const sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string previousOptions = sanitizerOptions != nullptr ? sanitizerOptions : "";
+    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+    const ToolResult run = RunTool({"convert", "in.raw", "out.bmp", "--size", "64x64"}, dir.Path());
+    for (const char* name : {"LD_PRELOAD", "TALO_SHRINK_PATH", "TALO_SHRINK_BYTES", "ASAN_OPTIONS"}) ::unsetenv(name);
+    if (sanitizerOptions != nullptr) ::setenv("ASAN_OPTIONS", previousOptions.c_str(), 1);
+    EXPECT_EQ(std::filesystem::file_size(dir / "in.raw"), 100u);  // the cut did happen
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "talo-image: cannot read 'in.raw': the file was shortened while it was read\n");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"in.raw"}));
 }
 
 }  // namespace

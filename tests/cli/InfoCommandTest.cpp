@@ -62,16 +62,35 @@ TEST(InfoCommand, AFileThatCannotBeOpenedDoesNotStopTheOthers) {
     WriteBytes(dir / "first.bmp", Bmp24(2, 2, std::vector<Rgb>(4)));
     WriteBytes(dir / "last.raw", Bytes(12, 0));
     std::filesystem::create_directory(dir / "folder.bmp");
-    const ToolResult run = RunTool({"info", "first.bmp", "missing.bmp", "folder.bmp", "last.raw"}, dir.Path());
+    ASSERT_EQ(::mkfifo((dir / "pipe.bmp").c_str(), 0600), 0);
+    const ToolResult run =
+        RunTool({"info", "first.bmp", "missing.bmp", "folder.bmp", "pipe.bmp", "last.raw"}, dir.Path());
     EXPECT_EQ(run.status, 1);
     const auto out = SplitLines(run.out);
     ASSERT_EQ(out.size(), 2u) << run.out;
     EXPECT_EQ(out[0], "first.bmp: bmp, 2x2, 24 bpp, accepted");
     EXPECT_EQ(out[1].rfind("last.raw: raw, 12 bytes", 0), 0u);
     const auto err = SplitLines(run.err);
-    ASSERT_EQ(err.size(), 2u) << run.err;
+    ASSERT_EQ(err.size(), 3u) << run.err;
     EXPECT_EQ(err[0], "talo-image: cannot read 'missing.bmp': No such file or directory");
     EXPECT_EQ(err[1], "talo-image: cannot read 'folder.bmp': Is a directory");
+    EXPECT_EQ(err[2], "talo-image: cannot read 'pipe.bmp': not a regular file (a FIFO, terminal or socket is not read)");
+}
+
+TEST(InfoCommand, ControlCharactersInNamesAreEscapedSoEachFileKeepsOneLine) {
+    const ScratchDir dir;
+    WriteBytes(dir / "two\nlines.bmp", Bmp24(1, 1, {{1, 2, 3}}));
+    WriteBytes(dir / "tab\tand\x1b[31m.raw", Bytes(4, 0));
+    WriteBytes(dir / "back\\slash.raw", Bytes(2, 0));
+    const ToolResult run =
+        RunTool({"info", "two\nlines.bmp", "tab\tand\x1b[31m.raw", "back\\slash.raw", "gone\r.bmp"}, dir.Path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{
+                                       "two\\nlines.bmp: bmp, 1x1, 24 bpp, accepted",
+                                       "tab\\tand\\x1B[31m.raw: raw, 4 bytes, headerless: needs a size to be read (--size WxH)",
+                                       "back\\\\slash.raw: raw, 2 bytes, headerless: needs a size to be read (--size WxH)",
+                                   }));
+    EXPECT_EQ(run.err, "talo-image: cannot read 'gone\\r.bmp': No such file or directory\n");
 }
 
 }  // namespace

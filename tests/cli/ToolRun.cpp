@@ -7,6 +7,12 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
 
+namespace {
+
+constexpr unsigned kToolSeconds = 30;
+
+}  // namespace
+
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
                    const std::string& stdoutPath) {
     // The captures live outside dir, so that tests can list dir exactly.
@@ -25,6 +31,9 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+        // The alarm outlives exec: a run that blocks (on a FIFO, say) ends by SIGALRM
+        // and fails its test instead of stalling the suite.
+        ::alarm(kToolSeconds);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
         ::execv(argv[0], argv.data());

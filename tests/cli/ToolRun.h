@@ -11,8 +11,9 @@ struct ToolResult {
     std::string err;
 };
 
-// Runs talo-image with args in directory dir. stdoutPath, when given, receives the
-// standard output instead of the capture (for instance /dev/full).
+// Runs talo-image with args in directory dir, ending it by SIGALRM after 30 seconds.
+// stdoutPath, when given, receives the standard output instead of the capture (for
+// instance /dev/full).
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
                    const std::string& stdoutPath = "");
 

@@ -80,6 +80,7 @@ TEST(Usage, WrongCommandLinesExitWithTwoAndTouchNothing) {
         {"ycbcr without OUT", {"ycbcr", "a.bmp"}},
         {"ycbcr of a RAW file", {"ycbcr", "a.raw", "b.bmp"}},
         {"ycbcr to a RAW file", {"ycbcr", "a.bmp", "b.raw"}},
+        {"--version with an argument", {"--version", "extra"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +100,31 @@ TEST(Usage, OptionsMayStandAnywhereAndDoubleDashEndsThem) {
     const ToolResult run = RunTool({"histogram", "--csv", "--", "--csv"}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(SplitLines(run.out).at(0), "value,red,green,blue");
+}
+
+TEST(Usage, MessagesNameWhatIsWrong) {
+    const ScratchDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown option", {"convert", "a.bmp", "b.bmp", "--bogus"},
+         "talo-image: convert: unknown option '--bogus' (see 'talo-image help convert')"},
+        {"unknown option with a value", {"info", "--colour=red", "a.bmp"},
+         "talo-image: info: unknown option '--colour' (see 'talo-image help info')"},
+        {"--version with an argument", {"--version", "extra"},
+         "talo-image: --version takes no arguments (see 'talo-image help')"},
+        {"a control character in a command", {"con\nvert"},
+         "talo-image: unknown command 'con\\nvert' (see 'talo-image help')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolResult run = RunTool(c.args, dir.Path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, std::string(c.message) + "\n");
+    }
 }
 
 TEST(Usage, VersionIsPrinted) {

@@ -12,6 +12,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/PackedField.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace {
 
@@ -176,14 +177,21 @@ TEST_F(BmpWrite, HeadersAreWrittenAsTheImageHoldsThem) {
 namespace {
 
 TEST(BmpWriteAccess, ATargetWeMayNotWriteIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
     talo_test::ScratchDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);  // so that an unprivileged user may stage here
     const talo_test::Bytes old(100, 7);
     const std::string path = dir.Write("readonly.bmp", old);
     fs::permissions(path, fs::perms::owner_read);
-    CRgbImage image(1, 1);
-    image.Clear();
-    EXPECT_FALSE(image.SaveBmp(path.c_str()));
+    // Root may write any file: the save runs as an ordinary user that owns it.
+    if (talo_test::RunningAsRoot()) {
+        ASSERT_EQ(::chown(path.c_str(), talo_test::kNobody, talo_test::kNobody), 0);
+    }
+    const int saved = talo_test::RunUnprivileged([&] {
+        CRgbImage image(1, 1);
+        image.Clear();
+        return image.SaveBmp(path.c_str()) ? 1 : 0;
+    });
+    EXPECT_EQ(saved, 0);
     EXPECT_EQ(talo_test::ReadBytes(path), old);
 }
 

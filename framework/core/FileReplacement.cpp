@@ -1,0 +1,364 @@
+#include "framework/core/FileReplacement.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // the kernel's own limit for a path walk
+constexpr int kMaxNameAttempts = 100;
+constexpr char kTempPrefix[] = ".talo-";
+constexpr std::size_t kRandomChars = 8;
+
+// The table a signal handler reads. A slot is claimed (busy) while it is being filled
+// or emptied and holds a name to remove only while recorded.
+enum SlotState : int { kFree = 0, kBusy = 1, kRecorded = 2 };
+struct StagedSlot {
+    std::atomic<int> state{kFree};
+    int folder = -1;
+    char name[16] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the table without locks");
+constexpr int kSlotCount = 64;
+StagedSlot g_slots[kSlotCount];
+
+int RecordStagedName(int folder, const char (&name)[16]) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        int expected = kFree;
+        if (!g_slots[i].state.compare_exchange_strong(expected, kBusy)) continue;
+        g_slots[i].folder = folder;
+        std::memcpy(g_slots[i].name, name, sizeof name);
+        g_slots[i].state.store(kRecorded, std::memory_order_release);
+        return i;
+    }
+    return -1;  // full: the file is still removed on every ordinary path
+}
+
+void ForgetStagedName(int slot) {
+    if (slot >= 0) g_slots[slot].state.store(kFree, std::memory_order_release);
+}
+
+// ".talo-" and eight letters or digits: short enough beside any name, and hidden.
+void MakeTempName(char (&name)[16]) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char noise[kRandomChars] = {};
+    if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
+        // No entropy yet (early boot): the clock and the process id still differ per call.
+        timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
+        for (auto& byte : noise) {
+            mix = mix * 6364136223846793005u + 1442695040888963407u;
+            byte = static_cast<unsigned char>(mix >> 56);
+        }
+    }
+    std::memcpy(name, kTempPrefix, sizeof kTempPrefix - 1);
+    for (std::size_t i = 0; i < kRandomChars; ++i) {
+        name[sizeof kTempPrefix - 1 + i] = kAlphabet[noise[i] % (sizeof kAlphabet - 1)];
+    }
+    name[sizeof kTempPrefix - 1 + kRandomChars] = '\0';
+}
+
+struct PathParts {
+    std::string folder;
+    std::string name;
+};
+
+PathParts Split(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// A folder descriptor that can be flushed where the folder may be read; otherwise one
+// that serves only as the base of names (a folder we may write but not list).
+int OpenFolder(int base, const std::string& path, bool& syncable) {
+    int fd = ::openat(base, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    syncable = fd >= 0;
+    if (fd < 0 && errno == EACCES) fd = ::openat(base, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd;
+}
+
+bool IsWrittenInPlace(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
+
+// errno for a target of a kind that is neither replaced nor written in place.
+int RefusalFor(mode_t mode) {
+    if (S_ISDIR(mode)) return EISDIR;
+    if (S_ISLNK(mode)) return ELOOP;
+    return EINVAL;
+}
+
+}  // namespace
+
+CFileReplacement::~CFileReplacement() { Discard(); }
+
+bool CFileReplacement::Begin(const char* target) {
+    Discard();
+    if (target == nullptr || *target == '\0') {
+        errno = ENOENT;
+        return false;
+    }
+    // The kernel's own walk first: it follows every link, also the special ones of /proc
+    // behind /dev/stdout, and tells a loop apart.
+    struct stat st {};
+    if (::stat(target, &st) == 0) {
+        if (IsWrittenInPlace(st.st_mode)) return OpenInPlace(AT_FDCWD, target, 0, target);
+        if (!S_ISREG(st.st_mode)) {
+            errno = RefusalFor(st.st_mode);
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        return false;
+    }
+
+    if (!FindFinalName(target, st)) return Abandon();
+    const bool exists = st.st_mode != 0;
+    if (exists && IsWrittenInPlace(st.st_mode)) {
+        const std::string name = m_targetName;
+        const int folder = m_folder;
+        m_folder = -1;  // OpenInPlace starts afresh; the folder is closed here
+        const bool opened = OpenInPlace(folder, name.c_str(), O_NOFOLLOW, target);
+        const int cause = errno;
+        ::close(folder);
+        errno = cause;
+        return opened;
+    }
+    if (exists && !S_ISREG(st.st_mode)) {
+        errno = RefusalFor(st.st_mode);
+        return Abandon();
+    }
+    // Writing in place would fail on a file we may not write; replacing it must fail too.
+    if (exists && ::faccessat(m_folder, m_targetName.c_str(), W_OK, AT_EACCESS) != 0) return Abandon();
+    m_replacing = exists;
+    if (Stage(target, st)) return true;
+    return Abandon();
+}
+
+bool CFileReplacement::FindFinalName(const char* target, struct stat& st) {
+    // Links are followed by hand, since a dangling one names the file to create and the
+    // folder that holds the final name is the one the temporary file needs.
+    PathParts parts = Split(target);
+    m_folder = OpenFolder(AT_FDCWD, parts.folder, m_folderSyncable);
+    if (m_folder < 0) return false;
+    for (int hop = 0;; ++hop) {
+        if (parts.name.empty() || parts.name == "." || parts.name == "..") {
+            errno = EISDIR;
+            return false;
+        }
+        if (::fstatat(m_folder, parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT) return false;
+            st.st_mode = 0;  // the name to create
+            break;
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (hop == kMaxLinkHops) {
+            errno = ELOOP;
+            return false;
+        }
+        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlinkat(m_folder, parts.name.c_str(), link.data(), link.size());
+        if (n < 0) return false;
+        if (static_cast<std::size_t>(n) >= link.size()) {
+            errno = EAGAIN;  // the link grew while it was read
+            return false;
+        }
+        const PathParts next = Split(std::string(link.data(), static_cast<std::size_t>(n)));
+        if (next.folder != ".") {
+            bool syncable = false;
+            const int folder = OpenFolder(next.folder.starts_with('/') ? AT_FDCWD : m_folder, next.folder, syncable);
+            if (folder < 0) return false;
+            ::close(m_folder);
+            m_folder = folder;
+            m_folderSyncable = syncable;
+        }
+        parts.name = next.name;
+    }
+    m_targetName = parts.name;
+    return true;
+}
+
+bool CFileReplacement::Stage(const char* target, const struct stat& existing) {
+    int fd = -1;
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        MakeTempName(m_tempName);
+        // Recorded before it exists, so that no signal can leave it behind unrecorded.
+        m_slot = RecordStagedName(m_folder, m_tempName);
+        // A replacement starts private and takes the old file's bits afterwards; a new
+        // file gets 0666 less the umask, as any newly created file does.
+        fd = ::openat(m_folder, m_tempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      m_replacing ? 0600 : 0666);
+        if (fd >= 0) break;
+        const int cause = errno;
+        ForgetStagedName(m_slot);
+        m_slot = -1;
+        m_tempName[0] = '\0';
+        errno = cause;
+        if (cause != EEXIST && cause != EINTR) return false;
+    }
+    if (fd < 0) return false;  // EEXIST: every name tried was taken
+    if ((!m_replacing || KeepOwnerAndMode(fd, existing)) && m_file.Attach(fd, target)) return true;
+    const int cause = errno;
+    ::close(fd);
+    errno = cause;
+    return false;
+}
+
+bool CFileReplacement::KeepOwnerAndMode(int fd, const struct stat& existing) {
+    // The replacement must not hand the file to another owner or group: where they
+    // cannot be kept (a file of another user, not as root), the target is refused.
+    struct stat created {};
+    if (::fstat(fd, &created) != 0) return false;
+    if ((created.st_uid != existing.st_uid || created.st_gid != existing.st_gid) &&
+        ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        errno = EPERM;
+        return false;
+    }
+    // After fchown, which clears set-user-ID bits, so that they are kept too.
+    return ::fchmod(fd, existing.st_mode & 07777) == 0;
+}
+
+bool CFileReplacement::OpenInPlace(int folder, const char* name, int flags, const char* target) {
+    Discard();
+    // Without blocking, so that a FIFO nobody reads fails at once (ENXIO) instead of
+    // waiting for a reader; writes block again once it is open.
+    int fd;
+    do {
+        fd = ::openat(folder, name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !IsWrittenInPlace(opened.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        errno = EINVAL;  // the name changed kind under us; nothing was written
+        return false;
+    }
+    if (!m_file.Attach(fd, target)) {
+        ::close(fd);
+        errno = EBADF;
+        return false;
+    }
+    m_inPlace = true;
+    return true;
+}
+
+bool CFileReplacement::FinishWriting() {
+    if (!m_file.IsOpen()) {
+        errno = EBADF;
+        return false;
+    }
+    try {
+        // Data first, then the name: after a crash the target holds the old contents or
+        // the new, never a file whose blocks were not yet written.
+        if (m_replacing) m_file.Flush();
+        m_file.Close();
+    } catch (const CFileException& error) {
+        errno = error.GetCause() != 0 ? error.GetCause() : EIO;
+        return false;
+    }
+    return true;
+}
+
+bool CFileReplacement::Rename() {
+    if (m_inPlace) return true;
+    if (::renameat(m_folder, m_tempName, m_folder, m_targetName.c_str()) != 0) return false;
+    ForgetStagedName(m_slot);
+    m_slot = -1;
+    m_tempName[0] = '\0';
+    return true;
+}
+
+void CFileReplacement::UndoCreation() noexcept {
+    if (!m_replacing && !m_inPlace && m_folder >= 0) ::unlinkat(m_folder, m_targetName.c_str(), 0);
+}
+
+bool CFileReplacement::FlushFolder() {
+    // The rename itself is made durable only by the folder's flush; a new file needs none.
+    const bool needed = m_replacing && m_folderSyncable;
+    const bool flushed = !needed || ::fsync(m_folder) == 0 || errno == EINVAL || errno == EROFS;
+    const int cause = errno;
+    CloseFolder();
+    errno = cause;
+    return flushed;
+}
+
+bool CFileReplacement::Commit() {
+    CFileReplacement* const self[] = {this};
+    return CommitAll(self);
+}
+
+bool CFileReplacement::CommitAll(std::span<CFileReplacement* const> replacements, std::size_t* failed) {
+    const auto fail = [&](std::size_t index) {
+        const int cause = errno;
+        if (failed != nullptr) *failed = index;
+        for (CFileReplacement* r : replacements) r->Discard();
+        errno = cause;
+        return false;
+    };
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        if (!replacements[i]->FinishWriting()) return fail(i);
+    }
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        if (replacements[i]->Rename()) continue;
+        // Files this commit created are taken back; a replaced file cannot be, its old
+        // contents being gone with the rename.
+        const int cause = errno;
+        for (std::size_t j = 0; j < i; ++j) replacements[j]->UndoCreation();
+        errno = cause;
+        return fail(i);
+    }
+    bool flushed = true;
+    int cause = 0;
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+        if (!replacements[i]->FlushFolder() && flushed) {
+            flushed = false;
+            cause = errno;
+            if (failed != nullptr) *failed = i;
+        }
+    }
+    for (CFileReplacement* r : replacements) r->Discard();
+    errno = cause;
+    return flushed;
+}
+
+void CFileReplacement::RemoveStagedFiles() noexcept {
+    for (StagedSlot& slot : g_slots) {
+        if (slot.state.load(std::memory_order_acquire) == kRecorded) ::unlinkat(slot.folder, slot.name, 0);
+    }
+}
+
+void CFileReplacement::Discard() noexcept {
+    const int cause = errno;
+    try {
+        m_file.Close();
+    } catch (const CFileException&) {
+        // Its contents are being thrown away.
+    }
+    if (m_tempName[0] != '\0') ::unlinkat(m_folder, m_tempName, 0);
+    ForgetStagedName(m_slot);
+    m_slot = -1;
+    m_tempName[0] = '\0';
+    CloseFolder();
+    m_targetName.clear();
+    m_inPlace = m_replacing = false;
+    errno = cause;
+}
+
+bool CFileReplacement::Abandon() noexcept {
+    Discard();
+    return false;
+}
+
+void CFileReplacement::CloseFolder() noexcept {
+    if (m_folder >= 0) ::close(m_folder);
+    m_folder = -1;
+    m_folderSyncable = false;
+}
