@@ -95,12 +95,17 @@ def main(paths):
         if bits == 24:
             faster("LoadBmp 24-bit vs stb_image", load_bmp, "BM_StbLoad/bits:24/real_time", 8)
         faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 2.5)
-    faster("SaveBmp 24-bit vs write(), apart", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time", 0.9)
+    # bench_bmp's SaveBmp replaces its file, flushes included; write() flushes nothing.
+    info("SaveBmp 24-bit, replacing (flushed), vs write()", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time")
     turns = next((b for n, b in runs.items() if n.startswith("BM_SaveBmpBesideWrite")), None)
     if turns:
-        ratio = turns["save_speed_ratio"]
-        rows.append(("SaveBmp 24-bit vs write(), taking turns", f"{turns['save_ms']:.1f} ms",
-                     f"{turns['write_ms']:.1f} ms", f"{ratio:.2f}x (>= 0.9x)", "yes" if ratio >= 0.9 else "NO"))
+        rows.append(("SaveBmp 24-bit, replacing (flushed), vs write(), taking turns", f"{turns['save_ms']:.1f} ms",
+                     f"{turns['write_ms']:.1f} ms", f"{turns['save_speed_ratio']:.2f}x", "(info)"))
+    for size, label in ((0, "1024x683"), (1, "4000x3000")):
+        suffix = f"/size:{size}/min_time:1.000/real_time"
+        faster(f"SaveBmp new file vs write(), {label}", "BM_SaveBmpNew" + suffix, "BM_WriteNew" + suffix, 0.9)
+        faster(f"SaveBmp replacing vs write() + fsync(), {label}", "BM_SaveBmpReplacing" + suffix,
+               "BM_WriteFsyncNew" + suffix, 0.9)
     for bits in (24, 8, 4):
         below(f"LoadBmp {bits}-bit peak memory over buffer",
               f"BM_LoadBmpPeakMemory/bits:{bits}/iterations:1", "over_buffer_MiB", 8, "MiB")
