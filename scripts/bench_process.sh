@@ -45,7 +45,10 @@ for size in 8000x6000 20000x20000; do
   w=${size%x*} h=${size#*x}
   file="$dir/noise-$size.bmp"
   make_bmp "$file" "$w" "$h"
-  cat "$file" >/dev/null  # into the page cache
+  # Written back before the runs, so that no run shares the disk with the write-back
+  # of the new file; then read into the page cache.
+  sync "$file"
+  cat "$file" >/dev/null
   cmds=(-n "info, all cores" "$tool info $file"
         -n "histogram --charts, all cores" "$tool histogram $file --charts $dir/out"
         -n "histogram --charts, TALO_THREADS=1" "env TALO_THREADS=1 $tool histogram $file --charts $dir/out")

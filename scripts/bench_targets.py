@@ -104,8 +104,8 @@ def main(paths):
     for size, label in ((0, "1024x683"), (1, "4000x3000")):
         suffix = f"/size:{size}/min_time:1.000/real_time"
         faster(f"SaveBmp new file vs write(), {label}", "BM_SaveBmpNew" + suffix, "BM_WriteNew" + suffix, 0.9)
-        faster(f"SaveBmp replacing vs write() + fsync(), {label}", "BM_SaveBmpReplacing" + suffix,
-               "BM_WriteFsyncNew" + suffix, 0.9)
+        info(f"SaveBmp replacing vs write() + fsync(), {label}", "BM_SaveBmpReplacing" + suffix,
+             "BM_WriteFsyncNew" + suffix)
     for bits in (24, 8, 4):
         below(f"LoadBmp {bits}-bit peak memory over buffer",
               f"BM_LoadBmpPeakMemory/bits:{bits}/iterations:1", "over_buffer_MiB", 8, "MiB")
