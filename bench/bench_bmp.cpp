@@ -1,9 +1,12 @@
-// Speed of LoadBmp (24-, 8- and 4-bit) and SaveBmp on 8000 x 6000 pictures, beside a
-// plain read() and write() of the same bytes and, where installed, the BMP readers of
-// stb_image and OpenCV. The files are written by the benchmark into a temporary folder.
+// Speed of LoadBmp (24-, 8-, 4-, 16- and 32-bit, RLE8) and SaveBmp on 8000 x 6000
+// pictures, beside a plain read() and write() of the same bytes and, where installed,
+// the BMP readers of stb_image and OpenCV; and of a narrow palette picture of half a
+// billion rows backed by a sparse file. The files are written by the benchmark into a
+// temporary folder.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +49,86 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     PutU16(out, v >> 16);
 }
 
+// The processor's model name, printed with every table.
+std::string ProcessorModel() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
+    }
+    return "unknown";
+}
+const bool kProcessorNamed = (benchmark::AddCustomContext("processor", ProcessorModel()), true);
+
+std::uint32_t Noise() {
+    static std::uint32_t state = 2463534242u;  // xorshift32: the same noise every run
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+// File header and info header (40 bytes) for a picture whose data starts at offBits.
+std::vector<std::uint8_t> Headers(std::uint16_t bits, std::uint32_t compression, std::uint32_t offBits,
+                                  std::uint32_t entries, std::int32_t width = kWidth, std::int32_t height = kHeight) {
+    std::vector<std::uint8_t> out;
+    PutU16(out, 0x4D42);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, offBits);
+    for (const std::uint32_t v : {40u, std::uint32_t(width), std::uint32_t(height)}) PutU32(out, v);
+    PutU16(out, 1);
+    PutU16(out, bits);
+    PutU32(out, compression);
+    for (int i = 0; i < 5; ++i) PutU32(out, i == 3 ? entries : 0);
+    return out;
+}
+
+void PutPalette(std::vector<std::uint8_t>& out, std::uint32_t entries) {
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        for (const std::uint32_t c : {i * 7u, i * 13u, i * 29u, 0u}) out.push_back(std::uint8_t(c));
+    }
+}
+
+// 16-bit 5-6-5 (BITFIELDS, the masks behind the header) or 32-bit BGRX noise.
+std::vector<std::uint8_t> DirectFile(std::uint16_t bits) {
+    const std::size_t rowBytes = (std::size_t(kWidth) * bits + 31) / 32 * 4;
+    const bool masks = bits == 16;
+    std::vector<std::uint8_t> out = Headers(bits, masks ? 3 : 0, masks ? 66 : 54, 0);
+    if (masks) {
+        for (const std::uint32_t m : {0xF800u, 0x07E0u, 0x001Fu}) PutU32(out, m);
+    }
+    out.reserve(out.size() + rowBytes * kHeight);
+    for (std::size_t i = 0; i < rowBytes * kHeight; ++i) out.push_back(std::uint8_t(Noise()));
+    return out;
+}
+
+// RLE8 as a drawing program writes it: runs of 1 to 32 pixels between literal stretches
+// of 3 to 18 indices, an end of line after every row.
+std::vector<std::uint8_t> Rle8File() {
+    std::vector<std::uint8_t> out = Headers(8, 1, 54 + 1024, 256);
+    PutPalette(out, 256);
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < kWidth;) {
+            const std::uint32_t r = Noise();
+            const std::int32_t left = kWidth - x;
+            if (r % 3 != 0 || left < 3) {
+                const std::int32_t n = std::min<std::int32_t>(left, 1 + std::int32_t(r >> 8) % 32);
+                out.insert(out.end(), {std::uint8_t(n), std::uint8_t(r >> 16)});
+                x += n;
+                continue;
+            }
+            const std::int32_t n = std::min<std::int32_t>(left, 3 + std::int32_t(r >> 8) % 16);
+            out.insert(out.end(), {0, std::uint8_t(n)});
+            for (std::int32_t i = 0; i < n; ++i) out.push_back(std::uint8_t(Noise()));
+            if (n % 2 != 0) out.push_back(0);
+            x += n;
+        }
+        out.insert(out.end(), {0, 0});
+    }
+    out.insert(out.end(), {0, 1});
+    return out;
+}
+
 // A palette file of noise indices: headers, palette, rows padded to 4 bytes.
 std::vector<std::uint8_t> IndexedFile(std::uint16_t bits) {
     const std::uint32_t entries = 1u << bits;
@@ -76,7 +159,7 @@ std::vector<std::uint8_t> IndexedFile(std::uint16_t bits) {
 
 struct Files {
     fs::path dir;
-    std::string rgb24, pal8, pal4, saved;
+    std::string rgb24, pal8, pal4, rgb16, rgb32, rle8, narrow, saved;
     std::vector<std::uint8_t> rgb24Bytes;
 
     Files() {
@@ -85,10 +168,18 @@ struct Files {
         rgb24 = (dir / "rgb24.bmp").string();
         pal8 = (dir / "pal8.bmp").string();
         pal4 = (dir / "pal4.bmp").string();
+        rgb16 = (dir / "rgb16.bmp").string();
+        rgb32 = (dir / "rgb32.bmp").string();
+        rle8 = (dir / "rle8.bmp").string();
+        narrow = (dir / "narrow.bmp").string();
         saved = (dir / "saved.bmp").string();
         // The 24-bit file is the 8-bit one expanded, written by SaveBmp itself.
         Write(pal8, IndexedFile(8));
         Write(pal4, IndexedFile(4));
+        Write(rgb16, DirectFile(16));
+        Write(rgb32, DirectFile(32));
+        Write(rle8, Rle8File());
+        WriteNarrowSparse(narrow);
         CRgbImage image;
         if (!image.LoadBmp(pal8.c_str()) || !image.SaveBmp(rgb24.c_str())) std::abort();
         std::ifstream in(rgb24, std::ios::binary);
@@ -97,6 +188,16 @@ struct Files {
     ~Files() {
         std::error_code ignored;
         fs::remove_all(dir, ignored);
+    }
+    // 8-bit, 1 x 536,870,911 (rows of 4 bytes, 2 GiB of data): the first 4 KiB of rows
+    // written, the rest a hole in the file.
+    static void WriteNarrowSparse(const std::string& path) {
+        constexpr std::int32_t kRows = 536870911;
+        std::vector<std::uint8_t> bytes = Headers(8, 0, 54 + 1024, 256, 1, kRows);
+        PutPalette(bytes, 256);
+        for (int i = 0; i < 4096; ++i) bytes.push_back(std::uint8_t(i % 4 == 0 ? Noise() : 0));
+        Write(path, bytes);
+        fs::resize_file(path, 54 + 1024 + std::uintmax_t{4} * kRows);
     }
     static void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -109,9 +210,17 @@ const Files& TheFiles() {
     return files;
 }
 
+// By bit count; 0 stands for the RLE8 file.
 const std::string& PathFor(std::int64_t bits) {
     const Files& f = TheFiles();
-    return bits == 24 ? f.rgb24 : bits == 8 ? f.pal8 : f.pal4;
+    switch (bits) {
+        case 24: return f.rgb24;
+        case 8: return f.pal8;
+        case 4: return f.pal4;
+        case 16: return f.rgb16;
+        case 32: return f.rgb32;
+        default: return f.rle8;
+    }
 }
 
 void SetFileBytes(benchmark::State& state, const std::string& path) {
@@ -220,13 +329,28 @@ void BM_PlainWrite(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
+// Every kind of file a load benchmark runs on: bits 24, 8, 4, 16, 32, and 0 for RLE8.
+void AllKinds(benchmark::internal::Benchmark* b) {
+    b->ArgName("bits");
+    for (const int bits : {24, 8, 4, 16, 32, 0}) b->Arg(bits);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // Loads first, each beside its references; then saves.
-BENCHMARK(BM_LoadBmp)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlainRead, fresh_4KiB_pages, Pages::Fresh4KiB)
-    ->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PlainRead, fresh_huge_pages, Pages::FreshHuge)
-    ->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlainReadReused)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadBmp)->Apply(AllKinds);
+BENCHMARK_CAPTURE(BM_PlainRead, fresh_4KiB_pages, Pages::Fresh4KiB)->Apply(AllKinds);
+BENCHMARK_CAPTURE(BM_PlainRead, fresh_huge_pages, Pages::FreshHuge)->Apply(AllKinds);
+BENCHMARK(BM_PlainReadReused)->Apply(AllKinds);
+
+// Half a billion 4-byte rows of a sparse file: the cost per row of the palette reader.
+void BM_LoadBmpNarrowSparse(benchmark::State& state) {
+    for (auto _ : state) {
+        CRgbImage image;
+        if (!image.LoadBmp(TheFiles().narrow.c_str())) state.SkipWithError("LoadBmp failed");
+        benchmark::DoNotOptimize(image.GetPixels());
+    }
+}
+BENCHMARK(BM_LoadBmpNarrowSparse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 #if TALO_HAVE_STB
 void BM_StbLoad(benchmark::State& state) {
@@ -240,7 +364,7 @@ void BM_StbLoad(benchmark::State& state) {
     }
     SetFileBytes(state, path);
 }
-BENCHMARK(BM_StbLoad)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StbLoad)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 #if TALO_HAVE_OPENCV
@@ -253,7 +377,7 @@ void BM_OpenCvImread(benchmark::State& state) {
     }
     SetFileBytes(state, path);
 }
-BENCHMARK(BM_OpenCvImread)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvImread)->Apply(AllKinds);
 #endif
 
 BENCHMARK(BM_SaveBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -324,7 +448,7 @@ void BM_LoadBmpPeakMemory(benchmark::State& state) {
     // The allowance is 8 MiB over the buffer.
     state.counters["over_buffer_MiB"] = riseMiB - bufferMiB;
 }
-BENCHMARK(BM_LoadBmpPeakMemory)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBmpPeakMemory)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Arg(16)->Arg(32)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -26,11 +26,8 @@ bool OpenInput(const std::string& path, CFile& file, std::string& cause) {
 
 std::string BmpShortfall(const BmpHeaderInfo& header, std::uint64_t fileLength) {
     if (header.verdict != BmpVerdict::Accepted) return std::string();
-    // Every depth pads its rows to whole 32-bit words. The verdict has bounded the
-    // width and height, so these products stay far inside 64 bits.
-    const std::uint64_t rowBytes = (std::uint64_t(header.width) * header.bitCount + 31) / 32 * 4;
-    const std::uint64_t rows = header.height < 0 ? -std::int64_t{header.height} : header.height;
-    const std::uint64_t needed = rowBytes * rows;
+    // The core knows how many bytes the pixel data takes; RLE data states none.
+    const std::uint64_t needed = header.pixelBytes;
     const std::uint64_t present = fileLength > header.offBits ? fileLength - header.offBits : 0;
     if (present >= needed) return std::string();
     return "the pixel data ends early: " + std::to_string(present) + " of " + std::to_string(needed) + " bytes";

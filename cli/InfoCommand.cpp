@@ -12,6 +12,7 @@
 #include "cli/ImageInput.h"
 #include "framework/core/File.h"
 #include "image/BmpHeaderCheck.h"
+#include "image/BmpRecords.h"
 #include "image/RgbImage.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::optional<FileFacts> ReadFileFacts(const std::string& path, std::string& cau
     try {
         FileFacts facts;
         std::array<unsigned char, 2> magic{};
-        facts.startsWithBm = file.Read(magic.data(), magic.size()) == 2 && magic[0] == 'B' && magic[1] == 'M';
+        facts.startsWithBm = file.Read(magic.data(), magic.size()) == 2 && (magic[0] | magic[1] << 8) == kBmpSignature;
         facts.length = file.GetLength();
         file.SeekToBegin();
         facts.header = ReadBmpHeaders(file);
@@ -52,11 +53,13 @@ std::string DescribeBmp(const BmpHeaderInfo& header, std::uint64_t fileLength) {
     if (HeaderWasRead(header.verdict)) {
         line += ", " + std::to_string(header.width) + "x" + std::to_string(header.height) + ", " +
                 std::to_string(header.bitCount) + " bpp";
+        const std::string compression = BmpCompressionName(header);
+        if (!compression.empty()) line += " " + compression;
     }
     if (header.verdict == BmpVerdict::Accepted) {
         const std::string shortfall = BmpShortfall(header, fileLength);
         if (!shortfall.empty()) return line + ", accepted by the reader, but " + shortfall;
-        return line + ", accepted";
+        return line + (header.alphaIgnored ? ", accepted, alpha ignored" : ", accepted");
     }
     return line + ", refused: " + DescribeBmpVerdict(header.verdict);
 }
@@ -99,9 +102,10 @@ const CommandInfo kInfoCommand{
     "info",
     "info FILE...",
     "describe image files and whether TALO's reader accepts them",
-    "Prints one line per file: its type, and for a BMP file its width, height and\n"
-    "bits per pixel as stored, then whether TALO's BMP reader accepts it and, if\n"
-    "not, why. The type comes from the name (.bmp, .raw); a file with another name\n"
+    "Prints one line per file: its type, and for a BMP file its width, height,\n"
+    "bits per pixel and compression as stored, then whether TALO's BMP reader\n"
+    "accepts it and, if not, why; \"alpha ignored\" when the file has an alpha\n"
+    "channel, which the reader drops (each pixel shows the colour it stores). The type comes from the name (.bmp, .raw); a file with another name\n"
     "is a BMP file when it starts with \"BM\". RAW files have no header: their byte\n"
     "count is shown, and reading them needs a size.\n"
     "\n"
@@ -109,8 +113,9 @@ const CommandInfo kInfoCommand{
     "opened at all; the other files are still described.\n"
     "\n"
     "Example:\n"
-    "  $ talo-image info photo.bmp scan.raw\n"
+    "  $ talo-image info photo.bmp logo.bmp scan.raw\n"
     "  photo.bmp: bmp, 640x480, 24 bpp, accepted\n"
+    "  logo.bmp: bmp, 127x64, 8 bpp RLE8, accepted\n"
     "  scan.raw: raw, 307200 bytes, headerless: needs a size to be read (--size WxH)\n",
     {},
     RunInfo,

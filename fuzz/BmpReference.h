@@ -1,7 +1,7 @@
 #pragma once
 // An independent reading of a BMP file's bytes, by the reader's rules, for harnesses
-// to hold LoadBmp's result against. Deliberately plain: it decodes pixel by pixel
-// from the byte array and shares no code with the reader.
+// to hold LoadBmp's result against. Deliberately plain: it works out each pixel
+// from the byte array on its own and shares no code with the reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +14,18 @@ struct BmpDeclaration {
     std::int32_t height = 0;  // absolute: the image is always bottom-up
     bool topDown = false;
     std::int64_t pixelCount = 0;
+    std::int64_t bufferBytes = 0;  // of the 24-bit image the reader builds
 };
 
 // What the headers in data declare, and whether the reader must accept them.
 BmpDeclaration DeclareBmp(const std::uint8_t* data, std::size_t size);
 
-// Aborts unless every pixel of image is the one the file's bytes define: palette
-// entries at 14 + biSize counted only before bfOffBits, indices past them black,
-// pixels past the end of the file black. Pixels whose bytes the file only partly
-// holds are not judged.
+// Aborts unless the pixels of image are those the file's bytes define: palette
+// entries at 14 + biSize (3 bytes each under a 12-byte header) counted only before
+// bfOffBits, indices past them black; masks scaled with rounding; RLE codes drawn with
+// clipping, unwritten pixels showing entry 0; pixels past the end of the file black.
+// Pixels whose bytes the file only partly holds are not judged. Pictures of more than
+// maxFullPixels pixels are judged at a sample of places (corners, the ends of what the
+// data reaches, and a spread of others), so that huge sparse ones stay quick.
 void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclaration& declared,
-                     const CRgbImage& image);
+                     const CRgbImage& image, std::int64_t maxFullPixels);

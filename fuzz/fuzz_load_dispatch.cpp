@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectLoaded = false;
     } else if (code == IMAGE_TYPE_BMP) {
         bmp = DeclareBmp(r.content, r.contentSize);
-        if (bmp.acceptable && bmp.pixelCount > kMaxFuzzPixels) return -1;
+        if (bmp.acceptable && bmp.bufferBytes > kMaxFuzzBufferBytes) return -1;
         expectLoaded = bmp.acceptable;
     } else if (code == IMAGE_TYPE_RAW) {
         // No size (-1), a negative one, or one past the readers' limit is refused.
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (code == IMAGE_TYPE_BMP) {
         CheckGeometry(image, bmp.width, bmp.height);
-        CheckBmpPicture(r.content, r.contentSize, bmp, image);
+        CheckBmpPicture(r.content, r.contentSize, bmp, image, kMaxFuzzPixels);
         return 0;
     }
     CheckGeometry(image, r.width, r.height);

@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CInputFile file;
     const BmpDeclaration declared = DeclareBmp(data, size);
-    if (declared.acceptable && declared.pixelCount > kMaxFuzzPixels) return -1;
+    if (declared.acceptable && declared.bufferBytes > kMaxFuzzBufferBytes) return -1;
     file.Write(data, size);
 
     CRgbImage image;
@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckGeometry(image, declared.width, declared.height);
-    CheckBmpPicture(data, size, declared, image);
+    CheckBmpPicture(data, size, declared, image, kMaxFuzzPixels);
     return 0;
 }

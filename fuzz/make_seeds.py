@@ -11,9 +11,10 @@ import struct
 import sys
 
 
-def bmp(width, height, bits, pixels, palette=b"", header_size=40, offset=None):
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, 0, 0, 0, 0, 0)
-    info += b"\0" * (header_size - 40)
+def bmp(width, height, bits, pixels, palette=b"", header_size=40, offset=None, compression=0, masks=()):
+    info = struct.pack("<IiiHHIIiiII", header_size, width, height, 1, bits, compression, 0, 0, 0, 0, 0)
+    info += struct.pack("<%dI" % len(masks), *masks)
+    info += b"\0" * (header_size - len(info))
     if offset is None:
         offset = 14 + header_size + len(palette)
     body = info + palette
@@ -37,6 +38,29 @@ def made_bmps():
         "pal8_two_entries": bmp(2, 2, 8, b"\x00\x01\0\0\x01\x05\0\0", palette(2)),
         "pal8_short_data": bmp(4, 4, 8, b"\x01\x02\x03", palette(256)),
         "zero_by_zero": bmp(0, 0, 24, b""),
+        "pal1_9x2": bmp(9, 2, 1, b"\xA5\x80\0\0\x5A\x00\0\0", palette(2)),
+        "pal2_5x1": bmp(5, 1, 2, b"\x1B\xC0\0\0", palette(4)),
+        "rgb16_555": bmp(3, 1, 16, b"\x1F\x00\xE0\x03\x00\x7C\0\0"),
+        "rgb16_565_bitfields": bmp(2, 2, 16, b"\x1F\x00\xE0\x07\x00\xF8\xFF\xFF", compression=3,
+                                   masks=(0xF800, 0x07E0, 0x001F), offset=66),
+        "rgb32_topdown": bmp(2, -2, 32, bytes(range(16))),
+        "rgba32_v5_bitfields": bmp(2, 1, 32, b"\x10\x20\x30\x00\x40\x50\x60\xFF", header_size=124,
+                                   compression=3, masks=(0xFF0000, 0xFF00, 0xFF, 0xFF000000)),
+        "rgba32_alphabitfields": bmp(1, 1, 32, b"\x10\x20\x30\x40", compression=6,
+                                     masks=(0xFF0000, 0xFF00, 0xFF, 0xFF000000), offset=70),
+        "rle8_codes": bmp(4, 3, 8, bytes((3, 1, 0, 0, 0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 2, 9, 0, 1)),
+                          palette(256), compression=1),
+        "rle8_topdown": bmp(4, -2, 8, bytes((4, 7, 0, 0, 2, 5, 0, 1)), palette(16), compression=1),
+        "rle4_codes": bmp(5, 2, 4, bytes((5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 1)), palette(16),
+                          compression=2),
+        "os2_12_pal8": struct.pack("<HIHHI", 0x4D42, 0, 0, 0, 14 + 12 + 12)
+                       + struct.pack("<IHHHH", 12, 2, 1, 1, 8) + bytes(range(12)) + b"\x01\x03\0\0",
+        "os2_16_pal4": struct.pack("<HIHHI", 0x4D42, 0, 0, 0, 14 + 16 + 64)
+                       + struct.pack("<IiiHH", 16, 3, 1, 1, 4) + palette(16) + b"\x12\x30\0\0",
+        # Huge declared sizes over a few bytes of data.
+        "pal8_1x4000000_sparse": bmp(1, 4000000, 8, b"\x01\0\0\0" * 8, palette(4)),
+        "rle8_2000x4000_sparse": bmp(2000, 4000, 8, bytes((0, 2, 100, 200, 5, 1, 0, 1)), palette(4), compression=1),
+        "rgb32_3000000x1_sparse": bmp(3000000, 1, 32, bytes(range(64))),
     }
 
 

@@ -1,7 +1,6 @@
-// LoadBmp and SaveBmp: 4-, 8- and 24-bit uncompressed BMP files in, 24-bit out.
+// LoadBmp and SaveBmp: BMP files of every common encoding in, 24-bit out. The headers
+// decide the encoding; one row source per encoding fills the picture.
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -9,97 +8,17 @@
 #include "framework/core/FileReplacement.h"
 #include "framework/core/ParallelRows.h"
 #include "image/BmpHeaderCheck.h"
+#include "image/BmpPalette.h"
 #include "image/BmpRecords.h"
+#include "image/BmpRowSources.h"
 #include "image/RgbImage.h"
 
 namespace {
 
-constexpr std::size_t kPaletteEntryBytes = 4;      // RGBQUAD: blue, green, red, unused
-constexpr std::size_t kMaxPaletteEntries = 256;
-constexpr std::size_t kScratchTargetBytes = 64 * 1024;  // palette files are read a few rows at a time
-constexpr std::size_t kMaxScratchRows = 16;
 constexpr std::size_t kTopDownBlockBytes = 1024 * 1024;  // top-down 24-bit files are read a block at a time
 constexpr std::uint64_t kSavedHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;  // 54
 
-// Blue, green, red of every possible index in the low three bytes of a word (read
-// little-endian), so that one 4-byte store writes a pixel; entries the file does not
-// hold stay black.
-using ColourTable = std::array<std::uint32_t, kMaxPaletteEntries>;
-
-ColourTable ReadPalette(CFile& file, const BmpHeaderInfo& header) {
-    std::array<std::uint8_t, kMaxPaletteEntries * kPaletteEntryBytes> entries{};
-    file.Seek(std::uint64_t{kFileHeaderBytes} + header.headerSize);
-    // A short read leaves the missing entries zero, that is black.
-    file.Read(entries.data(), std::size_t{header.paletteEntries} * kPaletteEntryBytes);
-    ColourTable table{};
-    for (std::size_t i = 0; i < header.paletteEntries; ++i) {
-        const std::uint8_t* entry = &entries[i * kPaletteEntryBytes];
-        table[i] = std::uint32_t{entry[0]} | std::uint32_t{entry[1]} << 8 | std::uint32_t{entry[2]} << 16;
-    }
-    return table;
-}
-
-// 4-bit rows round up to whole 32-bit words, like every other depth.
-std::size_t IndexedRowBytes(std::int32_t width, std::uint16_t bitCount) {
-    const std::uint64_t bits = std::uint64_t(width) * bitCount;
-    return static_cast<std::size_t>((bits + 31) / 32 * 4);
-}
-
-// Stores the low `bytes` bytes of value at out, in little-endian order.
-template <typename Word>
-void StoreLow(std::uint8_t* out, Word value, std::size_t bytes) {
-    for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-template <typename Word>
-void StoreWhole(std::uint8_t* out, Word value) {
-    // The host is little-endian (x86-64, AArch64): the word's bytes land in memory order.
-    static_assert(std::endian::native == std::endian::little);
-    std::memcpy(out, &value, sizeof value);
-}
-
-// Expands the first `pixels` indices of a file row into BGR triples. Each pixel is
-// one 4-byte store whose fourth byte the next pixel overwrites; the last pixel is
-// written as three bytes, so nothing lands past the row's pixels.
-void Expand8(const std::uint8_t* row, std::size_t pixels, const ColourTable& table, std::uint8_t* out) {
-    if (pixels == 0) return;
-    for (std::size_t x = 0; x + 1 < pixels; ++x, out += 3) StoreWhole(out, table[row[x]]);
-    StoreLow(out, table[row[pixels - 1]], 3);
-}
-
-// Both pixels of every possible 4-bit pair byte (the even column in the high nibble)
-// as six bytes of a word.
-using PairTable = std::array<std::uint64_t, 256>;
-
-PairTable PairsOf(const ColourTable& table) {
-    PairTable pairs{};
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-        pairs[byte] = std::uint64_t{table[byte >> 4]} | std::uint64_t{table[byte & 0x0Fu]} << 24;
-    }
-    return pairs;
-}
-
-// As Expand8, a pair of pixels to one 8-byte store.
-void Expand4(const std::uint8_t* row, std::size_t pixels, const PairTable& pairs, std::uint8_t* out) {
-    const std::size_t wholePairs = pixels / 2;
-    std::size_t i = 0;
-    for (; i + 1 < wholePairs; ++i, out += 6) StoreWhole(out, pairs[row[i]]);
-    if (i < wholePairs) {
-        StoreLow(out, pairs[row[i]], 6);
-        out += 6;
-        ++i;
-    }
-    if (pixels % 2 != 0) StoreLow(out, pairs[row[i]], 3);
-}
-
-// The picture's geometry as the readers need it.
-struct Rows {
-    std::uint8_t* pixels;  // the image's buffer
-    std::size_t stride;    // bytes per stored row
-    std::size_t width;     // pixels per row
-    std::size_t count;     // rows
-    bool topDown;          // the file stores the top row first
-};
+using Rows = BmpRows;
 
 // 24-bit rows have the image's own layout: bottom-up files are one read straight into
 // the buffer. Returns the number of bytes the file supplied; the caller blackens the rest.
@@ -128,88 +47,40 @@ std::size_t ReadTopDownTrueColourRows(CFile& file, const Rows& rows) {
     return rows.count;
 }
 
-// Palette rows from firstRow up to endRow (file order) are read a few at a time, by
-// read(buffer, count) from the file position of firstRow on, and expanded into their
-// stored rows. Returns the file row past the last one written; from there on the file
-// supplied nothing and the caller blackens the remaining rows.
-template <typename Read>
-std::size_t ReadIndexedRows(Read read, std::uint16_t bitCount, const ColourTable& table, const Rows& rows,
-                            std::size_t firstRow, std::size_t endRow) {
-    const std::size_t rowBytes = IndexedRowBytes(static_cast<std::int32_t>(rows.width), bitCount);
-    if (rowBytes == 0 || firstRow >= endRow) return firstRow;
-    const std::size_t chunkRows = std::clamp<std::size_t>(kScratchTargetBytes / rowBytes, 1, kMaxScratchRows);
-    std::vector<std::uint8_t> scratch(chunkRows * rowBytes);
-    const PairTable pairs = bitCount == 4 ? PairsOf(table) : PairTable{};
-    const std::size_t pixelsPerByte = bitCount == 8 ? 1 : 2;
-
-    for (std::size_t first = firstRow; first < endRow; first += chunkRows) {
-        const std::size_t chunk = std::min(chunkRows, endRow - first);
-        const std::size_t want = chunk * rowBytes;
-        const std::size_t got = read(scratch.data(), want);
-        // Rows the file reached at least in part; the caller blackens those it did not.
-        const std::size_t reached = std::min(chunk, (got + rowBytes - 1) / rowBytes);
-        for (std::size_t k = 0; k < reached; ++k) {
-            const std::size_t fileRow = first + k;
-            const std::size_t storedRow = rows.topDown ? rows.count - 1 - fileRow : fileRow;
-            std::uint8_t* out = rows.pixels + storedRow * rows.stride;
-            const std::size_t rowStart = k * rowBytes;
-            const std::size_t supplied = got > rowStart ? std::min(got - rowStart, rowBytes) : 0;
-            const std::size_t pixels = std::min(rows.width, supplied * pixelsPerByte);
-            if (bitCount == 8) {
-                Expand8(scratch.data() + rowStart, pixels, table, out);
-            } else {
-                Expand4(scratch.data() + rowStart, pixels, pairs, out);
-            }
-            // Padding, and every pixel the file did not supply, is black.
-            std::memset(out + pixels * 3, 0, rows.stride - pixels * 3);
-        }
-        if (got < want) return first + reached;
-    }
-    return endRow;
+// The file rows [begin, end) of a picture as rows of their own, for a row source to
+// fill as it fills a whole picture.
+Rows RangeOf(const Rows& rows, std::size_t begin, std::size_t end) {
+    const std::size_t firstStored = rows.topDown ? rows.count - end : begin;
+    return {rows.pixels + firstStored * rows.stride, rows.stride, rows.width, end - begin, rows.topDown};
 }
 
-// Each range of file rows is read at its own offset, on a thread of its own: most of a
-// fresh load is the kernel's zeroing of new pages, which the faults of every thread
-// share out. Returns, for each range, the byte span of the buffer that the file did not
-// supply, to be blackened afterwards.
+// A span of the buffer, in bytes.
 struct Span {
     std::size_t offset;
     std::size_t count;
 };
 
-std::vector<Span> ReadRowsInRanges(CFile& file, const BmpHeaderInfo& header, const ColourTable& table,
-                                   const Rows& rows, std::size_t ranges) {
-    const bool indexed = header.bitCount != 24;
-    const std::size_t fileRowBytes =
-        indexed ? IndexedRowBytes(static_cast<std::int32_t>(rows.width), header.bitCount) : rows.stride;
+// Reads the uncompressed rows of a large picture a range of file rows per thread, each
+// through a view of the file at the range's own offset: most of a fresh load is the
+// kernel's zeroing of new pages, which the faults of every thread share out. Each
+// range is read by the row source that reads a whole picture. Returns the spans that
+// the file did not supply, joined where they meet, for the caller to blacken.
+template <typename Source>
+std::vector<Span> ReadInRanges(const CFile& file, const BmpHeaderInfo& header, const Rows& rows, std::size_t ranges,
+                               Source source) {
+    const std::uint64_t fileRowBytes = BmpRowBytes(static_cast<std::uint32_t>(rows.width), header.bitCount);
     std::vector<Span> missing(ranges);
     talo::ForEachRange(rows.count, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
-        std::uint64_t offset = header.offBits + std::uint64_t{begin} * fileRowBytes;
-        if (!indexed) {
-            const std::size_t want = (end - begin) * rows.stride;
-            const std::size_t got = file.ReadAt(offset, rows.pixels + begin * rows.stride, want);
-            missing[index] = {begin * rows.stride + got, want - got};
-            return;
-        }
-        const auto read = [&file, &offset](void* buffer, std::size_t count) {
-            const std::size_t got = file.ReadAt(offset, buffer, count);
-            offset += got;
-            return got;
-        };
-        const std::size_t written = ReadIndexedRows(read, header.bitCount, table, rows, begin, end);
-        // Top-down, file rows written up to end are stored rows count - end to count - written.
-        const std::size_t firstMissing = rows.topDown ? rows.count - end : written;
-        missing[index] = {firstMissing * rows.stride, (end - written) * rows.stride};
+        CFile view;
+        if (!view.OpenView(file)) throw CFileException(file.GetFilePath(), EBADF, "cannot read in ranges");
+        view.Seek(header.offBits + begin * fileRowBytes);
+        const Rows range = RangeOf(rows, begin, end);
+        missing[index] = source(view, range);
+        missing[index].offset += static_cast<std::size_t>(range.pixels - rows.pixels);
     });
-    return missing;
-}
-
-// Joins spans that meet, so that what a short file leaves out, which begins in one
-// range and runs through all later ones, is blackened as one span.
-std::vector<Span> Joined(std::vector<Span> spans) {
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
+    std::sort(missing.begin(), missing.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
     std::vector<Span> joined;
-    for (const Span& span : spans) {
+    for (const Span& span : missing) {
         if (span.count == 0) continue;
         if (!joined.empty() && joined.back().offset + joined.back().count == span.offset) {
             joined.back().count += span.count;
@@ -218,6 +89,13 @@ std::vector<Span> Joined(std::vector<Span> spans) {
         }
     }
     return joined;
+}
+
+// What a row source that counts the rows it reached leaves out of a range, as a span
+// of the range's own buffer.
+Span RowsNotReached(const Rows& range, std::size_t reached) {
+    const std::size_t missing = range.count - reached;
+    return {range.topDown ? 0 : reached * range.stride, missing * range.stride};
 }
 
 }  // namespace
@@ -244,32 +122,61 @@ bool CRgbImage::ReadBmp(CFile& file) {
 
     const bool topDown = header.height < 0;
     const std::int32_t height = topDown ? -header.height : header.height;
-    const bool indexed = header.bitCount != 24;
-    ColourTable table{};
-    if (indexed) table = ReadPalette(file, header);
+    const BmpColourTable table = header.paletteEntries > 0 ? ReadBmpPalette(file, header) : BmpColourTable{};
     file.Seek(header.offBits);
     Create(header.width, height);
 
     const Rows rows{m_pixels, static_cast<std::size_t>(m_stride), static_cast<std::size_t>(m_width),
                     static_cast<std::size_t>(m_height), topDown};
-    // Whatever the file does not supply is black.
-    const std::size_t ranges = topDown && !indexed ? 1 : talo::RangesFor(rows.count, rows.stride);
-    if (ranges > 1) {
-        for (const Span& span : Joined(ReadRowsInRanges(file, header, table, rows, ranges))) {
-            ZeroRange(span.offset, span.count);
-        }
-    } else if (indexed) {
-        const auto read = [&file](void* buffer, std::size_t count) { return file.Read(buffer, count); };
-        const std::size_t written = ReadIndexedRows(read, header.bitCount, table, rows, 0, rows.count);
+    // Whatever the file does not supply is black: the rows from the first that the
+    // file did not reach, in file order.
+    const auto blackenFrom = [&](std::size_t written) {
         const std::size_t missing = rows.count - written;
         ZeroRange(topDown ? 0 : written * rows.stride, missing * rows.stride);
-    } else if (topDown) {
-        const std::size_t written = ReadTopDownTrueColourRows(file, rows);
-        ZeroRange(0, (rows.count - written) * rows.stride);
-    } else {
-        const std::size_t size = rows.stride * rows.count;
-        const std::size_t got = ReadTrueColourRows(file, rows);
-        ZeroRange(got, size - got);
+    };
+    const bool uncompressed = header.encoding != BmpEncoding::Rle8 && header.encoding != BmpEncoding::Rle4;
+    const std::size_t ranges = uncompressed && !file.IsSequential() ? talo::RangesFor(rows.count, rows.stride) : 1;
+    if (ranges > 1) {
+        const auto source = [&](CFile& view, const Rows& range) -> Span {
+            switch (header.encoding) {
+                case BmpEncoding::Indexed:
+                    return RowsNotReached(range, ReadIndexedRows(view, header.bitCount, table, range));
+                case BmpEncoding::BitMasks:
+                    return RowsNotReached(range, ReadMaskedRows(view, header, range));
+                default:
+                    break;
+            }
+            if (range.topDown) return RowsNotReached(range, ReadTopDownTrueColourRows(view, range));
+            const std::size_t got = ReadTrueColourRows(view, range);
+            return {got, range.stride * range.count - got};
+        };
+        for (const Span& span : ReadInRanges(file, header, rows, ranges, source)) ZeroRange(span.offset, span.count);
+        return true;
+    }
+    switch (header.encoding) {
+        case BmpEncoding::Indexed:
+            blackenFrom(ReadIndexedRows(file, header.bitCount, table, rows));
+            break;
+        case BmpEncoding::BitMasks:
+            blackenFrom(ReadMaskedRows(file, header, rows));
+            break;
+        case BmpEncoding::Rle8:
+        case BmpEncoding::Rle4:
+            // Pixels the codes never write show palette entry 0.
+            if (table[0] == 0) ZeroRange(0, GetBufferSize());
+            else FillBmpRows(rows, table[0]);
+            ReadRleRows(file, header.encoding, table, rows);
+            break;
+        case BmpEncoding::TrueColour:
+            if (topDown) {
+                const std::size_t written = ReadTopDownTrueColourRows(file, rows);
+                ZeroRange(0, (rows.count - written) * rows.stride);
+            } else {
+                const std::size_t size = rows.stride * rows.count;
+                const std::size_t got = ReadTrueColourRows(file, rows);
+                ZeroRange(got, size - got);
+            }
+            break;
     }
     return true;
 }

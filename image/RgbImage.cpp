@@ -5,11 +5,10 @@
 
 #include "framework/core/BufferAllocator.h"
 #include "framework/core/ParallelRows.h"
+#include "image/BmpRecords.h"
 #include "image/ImageLimits.h"
 
 namespace {
-
-constexpr std::uint16_t kBmpSignature = 0x4D42;  // "BM"
 
 std::size_t CheckedBufferBytes(std::int32_t width, std::int32_t height) {
     const auto bytes = talo::Buffer24Bytes(width, height);

@@ -49,7 +49,8 @@ public:
     void Draw(CDrawingSurface* surface, std::int32_t x, std::int32_t y, std::int32_t width,
               std::int32_t height) const;
 
-    // BMP files: 4-, 8- and 24-bit uncompressed in; 24-bit out.
+    // BMP files: 1-, 2-, 4-, 8-bit palette, 16-, 24-, 32-bit direct colour, RLE8, RLE4
+    // and bit masks in, under OS/2 and Windows headers; 24-bit out. Alpha is ignored.
     bool LoadBmp(const char* path);
     // The same reader over the bytes of a whole BMP file held in memory.
     bool LoadBmpFromMemory(const void* data, std::size_t size);

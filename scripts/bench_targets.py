@@ -95,6 +95,11 @@ def main(paths):
         if bits == 24:
             faster("LoadBmp 24-bit vs stb_image", load_bmp, "BM_StbLoad/bits:24/real_time", 8)
         faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 2.5)
+    for bits, name in ((16, "16-bit 5-6-5"), (32, "32-bit"), (0, "RLE8")):
+        faster(f"LoadBmp {name} vs OpenCV imread", f"BM_LoadBmp/bits:{bits}/real_time",
+               f"BM_OpenCvImread/bits:{bits}/real_time", 1)
+    below("LoadBmp 8-bit 1 x 536,870,911, sparse file", "BM_LoadBmpNarrowSparse/iterations:2/real_time",
+          "real_time", 8000, "ms")
     # bench_bmp's SaveBmp replaces its file, flushes included; write() flushes nothing.
     info("SaveBmp 24-bit, replacing (flushed), vs write()", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time")
     turns = next((b for n, b in runs.items() if n.startswith("BM_SaveBmpBesideWrite")), None)
@@ -106,7 +111,7 @@ def main(paths):
         faster(f"SaveBmp new file vs write(), {label}", "BM_SaveBmpNew" + suffix, "BM_WriteNew" + suffix, 0.9)
         info(f"SaveBmp replacing vs write() + fsync(), {label}", "BM_SaveBmpReplacing" + suffix,
              "BM_WriteFsyncNew" + suffix)
-    for bits in (24, 8, 4):
+    for bits in (24, 8, 4, 16, 32):
         below(f"LoadBmp {bits}-bit peak memory over buffer",
               f"BM_LoadBmpPeakMemory/bits:{bits}/iterations:1", "over_buffer_MiB", 8, "MiB")
     hist = "BM_BuildHistogramCharts/{}/real_time"
@@ -140,6 +145,9 @@ def main(paths):
                f"BM_YCbCrToRgb_ScalarRows/{content}/real_time", 2)
     for name in sorted(n for n in runs if n.startswith("BM_RepaintView/")):
         below(f"Repaint 1024x1024 view, {name.split('/', 1)[1]}", name, "cpu_time", 8, "ms CPU")
+
+    below("LoadBmp RLE8 peak memory over buffer", "BM_LoadBmpPeakMemory/bits:0/iterations:1", "over_buffer_MiB", 8,
+          "MiB")
 
     headers = ("target", "measured", "reference", "ratio / limit", "met")
     widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]

@@ -7,7 +7,9 @@
 #   FUZZ_SECONDS=60 scripts/fuzz.sh            every harness for a minute
 #   FUZZ_JOBS=4 FUZZ_HARNESSES=fuzz_loadbmp scripts/fuzz.sh
 #
-# The corpus grows in build-fuzz/corpus/<harness>; findings land in
+# The corpus grows in build-fuzz/corpus/<harness>, seeded also from the minimised
+# corpus kept in fuzz/corpus/<harness> (FUZZ_MERGE=1 merges the grown corpus back
+# into it, minimised, after the run); findings land in
 # build-fuzz/artifacts/<harness>/, logs in build-fuzz/logs/, and every run's figures
 # are added to build-fuzz/fuzz-totals.tsv.
 set -euo pipefail
@@ -48,7 +50,16 @@ for h in $harnesses; do
         -dict=fuzz/bmp.dict -print_final_stats=1 -artifact_prefix="$artifacts/")
   [ "$jobs" -gt 1 ] && args+=(-fork="$jobs")
   status=0
-  "$build/fuzz/$h" "${args[@]}" "$corpus" "$seeds/$name" >"$log" 2>&1 || status=$?
+  kept="fuzz/corpus/$name"
+  mkdir -p "$kept"
+  "$build/fuzz/$h" "${args[@]}" "$corpus" "$kept" "$seeds/$name" >"$log" 2>&1 || status=$?
+  if [ "${FUZZ_MERGE:-0}" = 1 ] && [ "$status" -eq 0 ]; then
+    merged="$build/merged/$name"
+    rm -rf "$merged" && mkdir -p "$merged"
+    "$build/fuzz/$h" -merge=1 -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=64 \
+      "$merged" "$kept" "$corpus" >"$build/logs/$name-merge.log" 2>&1
+    rm -rf "$kept" && mv "$merged" "$kept"
+  fi
 
   # Plain runs end with stat:: lines; forked runs with a "#N DONE cov: ..." line.
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)

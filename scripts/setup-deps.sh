@@ -5,7 +5,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [build]="build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev fonts-nanum python3 strace"
+  [build]="build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-qpa-plugins libgl-dev libx11-dev fonts-nanum python3 strace imagemagick python3-pil"
   [bench]="libstb-dev libopencv-dev hyperfine"
   [fuzz]="clang libclang-rt-14-dev"
   [desktop]="xvfb xauth xdotool imagemagick"

@@ -48,8 +48,8 @@ TEST(BmpDecoder, KeepsRowsTopDownAndColoursInPlace) {
 
 TEST(BmpDecoder, WhatLoadBmpRefusesDecodesToNothing) {
     EnsureQtApp();
-    std::vector<std::uint8_t> sixteenBits = Bmp24(2, 2, [](int, int) { return Rgb{1, 2, 3}; });
-    sixteenBits[28] = 16;  // biBitCount
+    std::vector<std::uint8_t> threeBits = Bmp24(2, 2, [](int, int) { return Rgb{1, 2, 3}; });
+    threeBits[28] = 3;  // biBitCount
     const auto strip = talo::res::FindBitmap(IDR_MAINFRAME);
     struct Case {
         const char* name;
@@ -59,7 +59,7 @@ TEST(BmpDecoder, WhatLoadBmpRefusesDecodesToNothing) {
         {"empty", {}},
         {"not a bitmap", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"headers cut short", std::vector<std::uint8_t>(strip.begin(), strip.begin() + 30)},
-        {"16 bits a pixel", sixteenBits},
+        {"3 bits a pixel", threeBits},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,7 +87,7 @@ TEST(ConvertCommand, PaletteBmpBecomesTheSame24BitPicture) {
 TEST(ConvertCommand, RefusedInputWritesNothing) {
     const ScratchDir dir;
     WriteBytes(dir / "ba.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    Bytes bmp16 = BmpHeaders(2, 2, 16, 0, 54);
+    Bytes bmp16 = BmpHeaders(2, 2, 16, 1, 54);  // RLE8 codes at 16 bits
     bmp16.resize(54 + 8);
     WriteBytes(dir / "bits16.bmp", bmp16);
     WriteBytes(dir / "short.raw", Bytes{1, 2, 3, 4});
@@ -111,7 +111,7 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
         {"missing file", {"convert", "missing.bmp", "out.bmp"}, "missing.bmp", "No such file or directory"},
         {"a directory", {"convert", "folder.bmp", "out.bmp"}, "folder.bmp", "Is a directory"},
         {"bad signature", {"convert", "ba.bmp", "out.bmp"}, "ba.bmp", nullptr},
-        {"16 bits per pixel", {"convert", "bits16.bmp", "out.bmp"}, "bits16.bmp", nullptr},
+        {"RLE8 at 16 bits per pixel", {"convert", "bits16.bmp", "out.bmp"}, "bits16.bmp", nullptr},
         {"unknown name, not a BMP", {"convert", "notes.txt", "out.bmp"}, "notes.txt", nullptr},
         {"BMP rows cut short", {"convert", "cut_rows.bmp", "out.bmp"}, "cut_rows.bmp",
          "the pixel data ends early: 7 of 8 bytes"},

@@ -25,6 +25,21 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
     bmp32.resize(54 + 4 * 4 * 2);
     Bytes rle8 = BmpHeaders(2, 2, 8, 1, 54 + 1024);
     rle8.resize(54 + 1024 + 8);
+    Bytes rle4At8 = BmpHeaders(2, 2, 8, 2, 54 + 1024);
+    rle4At8.resize(54 + 1024 + 8);
+    // Four masks behind the 40-byte header, the top byte alpha; one 2 x 1 row.
+    Bytes alpha32 = BmpHeaders(2, 1, 32, 6, 54 + 16);
+    for (const std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) {
+        for (int i = 0; i < 4; ++i) alpha32.push_back(std::uint8_t(mask >> (8 * i)));
+    }
+    alpha32.resize(alpha32.size() + 8, 0x80);
+    Bytes cut16 = BmpHeaders(3, 2, 16, 0, 54);
+    cut16.resize(54 + 8 + 3);  // rows of 8 bytes: 6 of pixels, 2 of padding
+    Bytes unknownHeader = Bmp24(2, 3, std::vector<Rgb>(6));
+    unknownHeader[14] = 66;  // biSize
+    // OS/2 1.x: a 12-byte header of 16-bit sizes, a palette of 3-byte entries.
+    Bytes os2 = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26 + 6, 0, 0, 0, 12, 0, 0, 0, 3, 0, 1, 0, 1, 0, 8, 0};
+    os2.insert(os2.end(), {1, 2, 3, 4, 5, 6, 0, 1, 0, 0});
     Bytes thirteen = Bmp24(1, 1, {{}});
     thirteen.resize(13);
     Bytes cutRows = Bmp24(3, 2, std::vector<Rgb>(6));
@@ -35,8 +50,13 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
         {"true24.bmp", Bmp24(3, 2, std::vector<Rgb>(6)), "bmp, 3x2, 24 bpp, accepted"},
         {"palette8.BMP", Bmp8(5, 1, {{1, 2, 3}}, {0, 0, 0, 0, 0}), "bmp, 5x1, 8 bpp, accepted"},
         {"cut_rows.bmp", cutRows, "bmp, 3x2, 24 bpp, accepted by the reader, but the pixel data ends early: 17 of 24 bytes"},
-        {"bits32.bmp", bmp32, "bmp, 4x2, 32 bpp, " + Refused(BmpVerdict::UnsupportedBitCount)},
-        {"rle8.bmp", rle8, "bmp, 2x2, 8 bpp, " + Refused(BmpVerdict::Compressed)},
+        {"bits32.bmp", bmp32, "bmp, 4x2, 32 bpp, accepted"},
+        {"rle8.bmp", rle8, "bmp, 2x2, 8 bpp RLE8, accepted"},
+        {"header66.bmp", unknownHeader, "bmp, 2x3, 24 bpp, " + Refused(BmpVerdict::UnsupportedHeaderSize)},
+        {"os2.bmp", os2, "bmp, 3x1, 8 bpp, accepted"},
+        {"rle4_at_8.bmp", rle4At8, "bmp, 2x2, 8 bpp RLE4, " + Refused(BmpVerdict::Compressed)},
+        {"alpha32.bmp", alpha32, "bmp, 2x1, 32 bpp ALPHABITFIELDS, accepted, alpha ignored"},
+        {"cut16.bmp", cut16, "bmp, 3x2, 16 bpp, accepted by the reader, but the pixel data ends early: 11 of 16 bytes"},
         {"ba_signature.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
          "bmp, " + Refused(BmpVerdict::BadSignature)},
         {"thirteen_bytes.bmp", thirteen, "bmp, " + Refused(BmpVerdict::ShortFileHeader)},

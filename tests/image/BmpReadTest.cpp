@@ -57,8 +57,9 @@ Bytes IndexedRows(std::int32_t width, std::int32_t height, std::uint16_t bits, b
         Bytes row(rowBytes, 0);
         for (std::int32_t x = 0; x < width; ++x) {
             const unsigned v = PatternIndex(x, y, entries);
-            if (bits == 8) row[std::size_t(x)] = std::uint8_t(v);
-            else row[std::size_t(x) / 2] |= std::uint8_t(x % 2 == 0 ? v << 4 : v);
+            // The leftmost pixel in the high bits of its byte.
+            const std::size_t bit = std::size_t(x) * bits;
+            row[bit / 8] |= std::uint8_t(v << (8 - bits - bit % 8));
         }
         out.insert(out.end(), row.begin(), row.end());
     }
@@ -113,7 +114,8 @@ TEST_F(BmpRead, IndexedRowsOfEveryPaddingExpand) {
         std::uint16_t bits;
         std::int32_t width;
     };
-    const Case cases[] = {{4, 1}, {4, 2}, {4, 7}, {4, 8}, {4, 9}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}};
+    const Case cases[] = {{4, 1}, {4, 2}, {4, 7}, {4, 8}, {4, 9}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5},
+                          {1, 1}, {1, 7}, {1, 8}, {1, 9}, {1, 32}, {1, 33}, {2, 1}, {2, 3}, {2, 4}, {2, 5}, {2, 17}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + "-bit, width " + std::to_string(c.width));
         const std::int32_t height = 3;
@@ -181,7 +183,7 @@ TEST_F(BmpRead, TopDownFilesAreStoredBottomUp) {
     struct Case {
         std::uint16_t bits;
     };
-    for (const auto& c : {Case{4}, Case{8}, Case{24}}) {
+    for (const auto& c : {Case{1}, Case{2}, Case{4}, Case{8}, Case{24}}) {
         SCOPED_TRACE(c.bits);
         const std::int32_t width = 3, height = 4;
         Bmp b = c.bits == 24 ? Bmp{} : Palette(c.bits, 1u << c.bits);
@@ -323,15 +325,26 @@ TEST_F(BmpRead, RefusedFilesLeaveTheImageAsItWas) {
         {"13 bytes", Bytes{0x42, 0x4D, 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0}, BmpVerdict::ShortFileHeader},
         {"empty file", Bytes{}, BmpVerdict::ShortFileHeader},
         {"50 bytes with a valid file header", validHeaderOnly, BmpVerdict::ShortInfoHeader},
-        {"1-bit", with([](Bmp& b) { b.bitCount = 1; }), BmpVerdict::UnsupportedBitCount},
-        {"16-bit", with([](Bmp& b) { b.bitCount = 16; }), BmpVerdict::UnsupportedBitCount},
-        {"32-bit", with([](Bmp& b) { b.bitCount = 32; }), BmpVerdict::UnsupportedBitCount},
+        {"3-bit", with([](Bmp& b) { b.bitCount = 3; }), BmpVerdict::UnsupportedBitCount},
+        {"64-bit", with([](Bmp& b) { b.bitCount = 64; }), BmpVerdict::UnsupportedBitCount},
         {"bit count 0", with([](Bmp& b) { b.bitCount = 0; }), BmpVerdict::UnsupportedBitCount},
-        {"12-byte header", with([](Bmp& b) { b.headerSize = 12; }), BmpVerdict::UnsupportedHeaderSize},
+        {"20-byte header", with([](Bmp& b) { b.headerSize = 20; }), BmpVerdict::UnsupportedHeaderSize},
         {"66-byte header", with([](Bmp& b) { b.headerSize = 66; }), BmpVerdict::UnsupportedHeaderSize},
-        {"RLE8", with([](Bmp& b) { b.bitCount = 8; b.compression = 1; }), BmpVerdict::Compressed},
-        {"RLE4", with([](Bmp& b) { b.bitCount = 4; b.compression = 2; }), BmpVerdict::Compressed},
-        {"bit fields", with([](Bmp& b) { b.compression = 3; }), BmpVerdict::Compressed},
+        {"RLE8 at 4 bits", with([](Bmp& b) { b.bitCount = 4; b.compression = 1; }), BmpVerdict::Compressed},
+        {"RLE4 at 8 bits", with([](Bmp& b) { b.bitCount = 8; b.compression = 2; }), BmpVerdict::Compressed},
+        {"RLE8 at 24 bits", with([](Bmp& b) { b.compression = 1; }), BmpVerdict::Compressed},
+        {"bit fields at 24 bits", with([](Bmp& b) { b.compression = 3; }), BmpVerdict::Compressed},
+        {"bit fields at 8 bits", with([](Bmp& b) { b.bitCount = 8; b.compression = 3; }), BmpVerdict::Compressed},
+        {"alpha bit fields at 24 bits", with([](Bmp& b) { b.compression = 6; }), BmpVerdict::Compressed},
+        {"embedded JPEG", with([](Bmp& b) { b.bitCount = 0; b.compression = 4; }), BmpVerdict::Compressed},
+        {"embedded PNG", with([](Bmp& b) { b.bitCount = 0; b.compression = 5; }), BmpVerdict::Compressed},
+        {"JPEG code at 24 bits", with([](Bmp& b) { b.compression = 4; }), BmpVerdict::Compressed},
+        {"PNG code at 32 bits", with([](Bmp& b) { b.bitCount = 32; b.compression = 5; }), BmpVerdict::Compressed},
+        {"compression 7", with([](Bmp& b) { b.bitCount = 16; b.compression = 7; }), BmpVerdict::Compressed},
+        {"OS/2 2.x header, code 3 (Huffman)",
+         with([](Bmp& b) { b.headerSize = 64; b.bitCount = 16; b.compression = 3; }), BmpVerdict::Compressed},
+        {"OS/2 2.x header, code 4 (24-bit RLE)", with([](Bmp& b) { b.headerSize = 64; b.compression = 4; }),
+         BmpVerdict::Compressed},
         {"negative width", with([](Bmp& b) { b.width = -2; }), BmpVerdict::NegativeWidth},
         {"3,000,000 x 2,000,000", with([](Bmp& b) { b.width = 3000000; b.height = 2000000; }),
          BmpVerdict::TooLarge},
@@ -386,6 +399,9 @@ TEST(BmpHeaderRules, SizeLimitIsOnTheTwentyFourBitBuffer) {
         {"1 x 536,870,911: 2,147,483,644 bytes", 24, 1, 536870911, BmpVerdict::Accepted},
         {"1 x 536,870,912: 2^31 bytes", 24, 1, 536870912, BmpVerdict::TooLarge},
         {"4-bit 1 x 536,870,912, expanded to 24 bits", 4, 1, 536870912, BmpVerdict::TooLarge},
+        {"1-bit 1 x 536,870,912, expanded to 24 bits", 1, 1, 536870912, BmpVerdict::TooLarge},
+        {"16-bit 1 x -536,870,912", 16, 1, -536870912, BmpVerdict::TooLarge},
+        {"32-bit 20,000 x 20,000", 32, 20000, 20000, BmpVerdict::Accepted},
         {"INT32_MAX x 1", 24, INT32_MAX, 1, BmpVerdict::TooLarge},
         {"0 x INT32_MAX", 24, 0, INT32_MAX, BmpVerdict::Accepted},
         {"0 x -INT32_MAX", 8, 0, -INT32_MAX, BmpVerdict::Accepted},

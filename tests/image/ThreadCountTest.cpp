@@ -57,7 +57,7 @@ talo_test::Bytes NoiseFile(const Size& size, std::uint16_t bits, bool topDown, d
     b.width = size.width;
     b.height = topDown ? -size.height : size.height;
     b.bitCount = bits;
-    if (bits != 24) {
+    if (bits <= 8) {
         const talo_test::Bytes colours = Noise(3u << bits, 99);
         for (std::size_t i = 0; i < (1u << bits); ++i) b.palette.push_back({colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]});
     }
@@ -81,6 +81,7 @@ TEST(ThreadCount, LoadsGiveTheSameBytesOnAnyNumberOfThreads) {
         {"24-bit", 24, false, 1.0},          {"24-bit, cut short", 24, false, 0.37},
         {"24-bit top-down", 24, true, 0.6},  {"8-bit", 8, false, 1.0},
         {"8-bit top-down, cut short", 8, true, 0.55}, {"4-bit, cut short", 4, false, 0.81},
+        {"16-bit, cut short", 16, false, 0.7},       {"32-bit top-down", 32, true, 1.0},
     };
     const talo_test::ScratchDir dir;
     for (const Size& size : SizesAroundTheSplit()) {
