@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "analysis/BarHeight.h"
+#include "framework/core/ParallelRows.h"
 
 namespace {
 
@@ -20,8 +22,10 @@ using Table = std::array<std::int32_t, 256>;
 //   32-bit words loaded before any table is written. A group equal to the one before
 //   it is only counted in a register and added once its run ends; otherwise its four
 //   pixels go to four sets of tables, so that four chains run at once.
-// - Rows that do not repeat (noise) chain nothing; the fewest instructions win: one
-//   set of tables and a byte load for each index.
+// - Rows that do not repeat (noise) are taken by the same groups into the same four
+//   sets of tables, without looking for runs. One set of tables alone is slower on
+//   noise too: increments close together meet the same entry often enough in 256
+//   that the processor's guesses about which stores a load depends on go wrong.
 // Every kProbeRows-th row, and every row after one that repeated, is counted the first
 // way, which also tells whether the row repeated.
 constexpr std::size_t kLanes = 4;
@@ -95,7 +99,11 @@ bool CountRowOfRuns(const std::uint8_t* p, std::size_t width, LaneTables& t) {
     return repeated * 8 >= groups && groups != 0;
 }
 
-void CountPlainRow(const std::uint8_t* p, std::size_t width, LaneTables& t) { CountTail(p, width, t); }
+void CountPlainRow(const std::uint8_t* p, std::size_t width, LaneTables& t) {
+    const std::size_t groups = width / kLanes;
+    for (std::size_t i = 0; i < groups; ++i, p += 3 * kLanes) AddGroup(t, Group{Word(p), Word(p + 4), Word(p + 8)}, 1);
+    CountTail(p, width % kLanes, t);
+}
 
 void AddLanes(LaneTables& lanes, Totals& totals) {
     for (auto& lane : lanes) {
@@ -106,34 +114,55 @@ void AddLanes(LaneTables& lanes, Totals& totals) {
     }
 }
 
+// Counts stored rows [begin, end) into totals.
+void CountRows(const CRgbImage& source, std::size_t begin, std::size_t end, Totals& totals) {
+    const std::size_t width = static_cast<std::size_t>(source.GetWidth());
+    const std::size_t stride = static_cast<std::size_t>(source.GetStride());
+    LaneTables lanes{};
+    const std::uint8_t* const pixels = source.GetPixels();
+    // A lane entry counts at most the pixels seen since the last flush; flushing
+    // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
+    std::uint64_t sinceFlush = 0;
+    bool repeating = true;
+    for (std::size_t row = begin; row < end; ++row) {
+        if (sinceFlush + width > UINT32_MAX) {
+            AddLanes(lanes, totals);
+            sinceFlush = 0;
+        }
+        const std::uint8_t* const p = pixels + row * stride;
+        if (repeating || row % kProbeRows == 0) {
+            repeating = CountRowOfRuns(p, width, lanes);
+        } else {
+            CountPlainRow(p, width, lanes);
+        }
+        sinceFlush += width;
+    }
+    AddLanes(lanes, totals);
+}
+
 // Every pixel counted once per channel. The tally is 64-bit; the stored count
 // saturates at the 32-bit limit, which only images of more than 2^31 - 1 pixels reach.
+// Large pictures are counted a range of rows per thread, and the ranges' tallies
+// added: a sum does not depend on how it is split.
 ChannelCounts Count(const CRgbImage& source) {
     Totals totals{};
     const std::size_t width = static_cast<std::size_t>(source.GetWidth());
     const std::size_t height = static_cast<std::size_t>(source.GetHeight());
-    const std::size_t stride = static_cast<std::size_t>(source.GetStride());
     if (width != 0 && height != 0) {
-        LaneTables lanes{};
-        const std::uint8_t* const pixels = source.GetPixels();
-        // A lane entry counts at most the pixels seen since the last flush; flushing
-        // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
-        std::uint64_t sinceFlush = 0;
-        bool repeating = true;
-        for (std::size_t row = 0; row < height; ++row) {
-            if (sinceFlush + width > UINT32_MAX) {
-                AddLanes(lanes, totals);
-                sinceFlush = 0;
+        const std::size_t ranges = talo::RangesFor(height, static_cast<std::size_t>(source.GetStride()));
+        if (ranges == 1) {
+            CountRows(source, 0, height, totals);
+        } else {
+            std::vector<Totals> partial(ranges);
+            talo::ForEachRange(height, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
+                CountRows(source, begin, end, partial[index]);
+            });
+            for (const Totals& part : partial) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    for (std::size_t v = 0; v < 256; ++v) totals[c][v] += part[c][v];
+                }
             }
-            const std::uint8_t* const p = pixels + row * stride;
-            if (repeating || row % kProbeRows == 0) {
-                repeating = CountRowOfRuns(p, width, lanes);
-            } else {
-                CountPlainRow(p, width, lanes);
-            }
-            sinceFlush += width;
         }
-        AddLanes(lanes, totals);
     }
 
     constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();

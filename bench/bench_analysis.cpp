@@ -4,11 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "analysis/Histogram.h"
 #include "image/ColorFormulas.h"
 #include "image/RgbImage.h"
+#include "bench/MachineContext.h"
 
 #if TALO_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -83,9 +86,85 @@ void BM_BuildHistogramCharts(benchmark::State& state, Content content) {
     }
     state.SetBytesProcessed(state.iterations() * kPixelBytes);
 }
-BENCHMARK_CAPTURE(BM_BuildHistogramCharts, noise, Content::Noise)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BuildHistogramCharts, gradient, Content::Gradient)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BuildHistogramCharts, single_colour, Content::SingleColour)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildHistogramCharts, noise, Content::Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BuildHistogramCharts, gradient, Content::Gradient)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BuildHistogramCharts, single_colour, Content::SingleColour)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The histogram's plain reference: every pixel counted by a byte load and an increment
+// a channel, four pixels at a time into four sets of tables so that repeated values do
+// not chain one increment on the one before, the sets added at the end.
+ChannelCounts FourTableCount(const CRgbImage& image) {
+    std::array<std::array<std::uint32_t, 256>, 12> t{};  // [pixel % 4 * 3 + channel]
+    const std::size_t width = std::size_t(image.GetWidth());
+    for (std::int32_t row = 0; row < image.GetHeight(); ++row) {
+        const std::uint8_t* p = image.GetPixels() + std::size_t(row) * std::size_t(image.GetStride());
+        std::size_t x = 0;
+        for (; x + 4 <= width; x += 4, p += 12) {
+            ++t[0][p[0]];
+            ++t[1][p[1]];
+            ++t[2][p[2]];
+            ++t[3][p[3]];
+            ++t[4][p[4]];
+            ++t[5][p[5]];
+            ++t[6][p[6]];
+            ++t[7][p[7]];
+            ++t[8][p[8]];
+            ++t[9][p[9]];
+            ++t[10][p[10]];
+            ++t[11][p[11]];
+        }
+        for (; x < width; ++x, p += 3) {
+            for (std::size_t k = 0; k < 3; ++k) ++t[k][p[k]];
+        }
+    }
+    ChannelCounts counts;
+    for (std::size_t v = 0; v < 256; ++v) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            counts.blue[v] += std::int32_t(t[lane * 3][v]);
+            counts.green[v] += std::int32_t(t[lane * 3 + 1][v]);
+            counts.red[v] += std::int32_t(t[lane * 3 + 2][v]);
+        }
+    }
+    return counts;
+}
+
+void BM_FourTableLoop(benchmark::State& state, Content content) {
+    const CRgbImage& source = Source(content);
+    for (auto _ : state) {
+        ChannelCounts counts = FourTableCount(source);
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetBytesProcessed(state.iterations() * kPixelBytes);
+}
+BENCHMARK_CAPTURE(BM_FourTableLoop, noise, Content::Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FourTableLoop, gradient, Content::Gradient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The histogram and the four-table loop taking turns within one loop on the same noise,
+// so that both see the same load of a shared machine; the counters hold the mean time
+// of each and the ratio of their speeds (above 1 when the histogram is the faster).
+void BM_HistogramBesideFourTable(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const CRgbImage& source = Source(Content::Noise);
+    CRgbImage red, green, blue;
+    double histogramSeconds = 0, fourTableSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        BuildHistogramCharts(source, red, green, blue);
+        benchmark::DoNotOptimize(red.GetPixels());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        ChannelCounts counts = FourTableCount(source);
+        benchmark::DoNotOptimize(counts);
+        const auto t2 = Clock::now();
+        histogramSeconds += std::chrono::duration<double>(t1 - t0).count();
+        fourTableSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["histogram_ms"] = histogramSeconds / n * 1e3;
+    state.counters["four_table_ms"] = fourTableSeconds / n * 1e3;
+    state.counters["speed_ratio"] = histogramSeconds > 0 ? fourTableSeconds / histogramSeconds : 0;
+}
+BENCHMARK(BM_HistogramBesideFourTable)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 void BM_CountChannels(benchmark::State& state) {
     const CRgbImage& source = Source(Content::Noise);
@@ -95,7 +174,7 @@ void BM_CountChannels(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * kPixelBytes);
 }
-BENCHMARK(BM_CountChannels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountChannels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The conversions' reference: the byte rule applied one pixel at a time by a plain
 // scalar loop over the stored rows, kept scalar whatever the optimiser would make of it.
@@ -142,23 +221,23 @@ void BM_ConvertWith(benchmark::State& state) {
 // Each conversion beside its scalar reference on the same pixels.
 BENCHMARK_TEMPLATE(BM_ConvertWith, ForwardConversion, Content::Noise)
     ->Name("BM_RgbToYCbCr/noise")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsForward, Content::Noise)
     ->Name("BM_RgbToYCbCr_ScalarRows/noise")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ConvertWith, InverseConversion, Content::ConvertedNoise)
     ->Name("BM_YCbCrToRgb/converted_noise")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsInverse, Content::ConvertedNoise)
     ->Name("BM_YCbCrToRgb_ScalarRows/converted_noise")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 // Raw noise read as YCbCr leaves the range often, so the clamp acts on most pixels.
 BENCHMARK_TEMPLATE(BM_ConvertWith, InverseConversion, Content::Noise)
     ->Name("BM_YCbCrToRgb/noise")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsInverse, Content::Noise)
     ->Name("BM_YCbCrToRgb_ScalarRows/noise")
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if TALO_HAVE_OPENCV
 
@@ -181,8 +260,9 @@ void BM_OpenCvCalcHist(benchmark::State& state, Content content) {
     }
     state.SetBytesProcessed(state.iterations() * kPixelBytes);
 }
-BENCHMARK_CAPTURE(BM_OpenCvCalcHist, noise, Content::Noise)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenCvCalcHist, single_colour, Content::SingleColour)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenCvCalcHist, noise, Content::Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCvCalcHist, gradient, Content::Gradient)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCvCalcHist, single_colour, Content::SingleColour)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenCvCvtColor(benchmark::State& state, int code) {
     const cv::Mat source = AsMat(Source(code == cv::COLOR_YCrCb2BGR ? Content::ConvertedNoise : Content::Noise));
@@ -194,11 +274,48 @@ void BM_OpenCvCvtColor(benchmark::State& state, int code) {
     }
     state.SetBytesProcessed(state.iterations() * kPixelBytes);
 }
-BENCHMARK_CAPTURE(BM_OpenCvCvtColor, bgr_to_ycrcb, int{cv::COLOR_BGR2YCrCb})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenCvCvtColor, ycrcb_to_bgr, int{cv::COLOR_YCrCb2BGR})->Unit(benchmark::kMillisecond);
+// Each conversion and cvtColor taking turns within one loop on the same pixels, so that
+// both see the same load of a shared machine (the copy back to the source pixels is
+// not timed); the counters hold the mean time of each and the ratio of their speeds
+// (above 1 when the conversion is the faster).
+void BM_ConversionBesideCvtColor(benchmark::State& state, bool forward) {
+    using Clock = std::chrono::steady_clock;
+    const CRgbImage& source = Source(forward ? Content::Noise : Content::ConvertedNoise);
+    const cv::Mat input = AsMat(source);
+    cv::Mat out(input.size(), CV_8UC3);
+    CRgbImage image = source;
+    double oursSeconds = 0, cvSeconds = 0;
+    for (auto _ : state) {
+        image = source;
+        const auto t0 = Clock::now();
+        if (forward) {
+            image.RgbToYCbCr();
+        } else {
+            image.YCbCrToRgb();
+        }
+        benchmark::DoNotOptimize(image.GetPixels());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        cv::cvtColor(input, out, forward ? cv::COLOR_BGR2YCrCb : cv::COLOR_YCrCb2BGR);
+        benchmark::DoNotOptimize(out.data);
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        cvSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = oursSeconds / n * 1e3;
+    state.counters["cvtcolor_ms"] = cvSeconds / n * 1e3;
+    state.counters["speed_ratio"] = oursSeconds > 0 ? cvSeconds / oursSeconds : 0;
+}
+BENCHMARK_CAPTURE(BM_ConversionBesideCvtColor, forward, true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_ConversionBesideCvtColor, inverse, false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+BENCHMARK_CAPTURE(BM_OpenCvCvtColor, bgr_to_ycrcb, int{cv::COLOR_BGR2YCrCb})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCvCvtColor, ycrcb_to_bgr, int{cv::COLOR_YCrCb2BGR})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #endif
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TALO_BENCHMARK_MAIN()

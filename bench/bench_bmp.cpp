@@ -13,14 +13,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "image/RgbImage.h"
+#include "bench/MachineContext.h"
 
 #if TALO_HAVE_STB
 #define STB_IMAGE_IMPLEMENTATION
@@ -248,22 +249,63 @@ void BM_SaveBmp(benchmark::State& state) {
     SetFileBytes(state, TheFiles().saved);
 }
 
-// The floor for a load: read() of the whole file into a freshly allocated buffer.
-void BM_PlainRead(benchmark::State& state) {
+// Fresh memory of a chosen page kind, straight from the kernel: glibc's heap would
+// hand a buffer below its mmap threshold (which grows to 32 MiB once a mapping is
+// freed) back already faulted, which is not fresh.
+enum class Pages { Fresh4KiB, FreshHuge };
+
+class FreshMapping {
+public:
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+    FreshMapping(std::size_t bytes, Pages pages) : m_length((bytes + 2 * kHuge - 1) / kHuge * kHuge) {
+        m_base = ::mmap(nullptr, m_length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m_base == MAP_FAILED) std::abort();
+        const auto start = (reinterpret_cast<std::uintptr_t>(m_base) + kHuge - 1) / kHuge * kHuge;
+        m_data = reinterpret_cast<std::uint8_t*>(start);
+        ::madvise(m_data, bytes, pages == Pages::FreshHuge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+    }
+    ~FreshMapping() { ::munmap(m_base, m_length); }
+    FreshMapping(const FreshMapping&) = delete;
+    FreshMapping& operator=(const FreshMapping&) = delete;
+    std::uint8_t* data() const { return m_data; }
+
+private:
+    std::size_t m_length;
+    void* m_base;
+    std::uint8_t* m_data;
+};
+
+std::size_t ReadWhole(const std::string& path, std::uint8_t* buffer, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, buffer + done, size - done);
+        if (n <= 0) break;
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    return done;
+}
+
+// The floors for a load: read() of the whole file into fresh memory of either page
+// kind (LoadBmp's buffers of 8 MiB and more get huge pages where the kernel has them),
+// and into memory reused from one read to the next (the copy alone).
+void BM_PlainRead(benchmark::State& state, Pages pages) {
     const std::string& path = PathFor(state.range(0));
     const std::size_t size = fs::file_size(path);
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, buffer.get() + done, size - done);
-            if (n <= 0) break;
-            done += std::size_t(n);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.get());
+        const FreshMapping buffer(size, pages);
+        benchmark::DoNotOptimize(ReadWhole(path, buffer.data(), size));
     }
+    SetFileBytes(state, path);
+}
+
+void BM_PlainReadReused(benchmark::State& state) {
+    const std::string& path = PathFor(state.range(0));
+    const std::size_t size = fs::file_size(path);
+    const FreshMapping buffer(size, Pages::FreshHuge);
+    ReadWhole(path, buffer.data(), size);
+    for (auto _ : state) benchmark::DoNotOptimize(ReadWhole(path, buffer.data(), size));
     SetFileBytes(state, path);
 }
 
@@ -296,7 +338,9 @@ void AllKinds(benchmark::internal::Benchmark* b) {
 
 // Loads first, each beside its references; then saves.
 BENCHMARK(BM_LoadBmp)->Apply(AllKinds);
-BENCHMARK(BM_PlainRead)->Apply(AllKinds);
+BENCHMARK_CAPTURE(BM_PlainRead, fresh_4KiB_pages, Pages::Fresh4KiB)->Apply(AllKinds);
+BENCHMARK_CAPTURE(BM_PlainRead, fresh_huge_pages, Pages::FreshHuge)->Apply(AllKinds);
+BENCHMARK(BM_PlainReadReused)->Apply(AllKinds);
 
 // Half a billion 4-byte rows of a sparse file: the cost per row of the palette reader.
 void BM_LoadBmpNarrowSparse(benchmark::State& state) {
@@ -408,4 +452,4 @@ BENCHMARK(BM_LoadBmpPeakMemory)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Arg(1
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TALO_BENCHMARK_MAIN()

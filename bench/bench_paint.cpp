@@ -10,6 +10,7 @@
 
 #include "framework/QtSurface.h"
 #include "image/RgbImage.h"
+#include "bench/MachineContext.h"
 
 namespace {
 
@@ -69,4 +70,4 @@ void BM_RepaintView(benchmark::State& state) {
 
 BENCHMARK(BM_RepaintView)->Arg(0)->Arg(kPicture / 2 - kWindow / 2)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+TALO_BENCHMARK_MAIN()

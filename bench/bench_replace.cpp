@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "image/RgbImage.h"
+#include "bench/MachineContext.h"
 
 namespace {
 
@@ -144,14 +145,6 @@ BENCHMARK(BM_WriteFsyncNew)->Apply(Sizes);
 BENCHMARK(BM_SaveBmpNew)->Apply(Sizes);
 BENCHMARK(BM_WriteNew)->Apply(Sizes);
 
-std::string ProcessorModel() {
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; std::getline(cpuinfo, line);) {
-        if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-    }
-    return "unknown";
-}
-
 std::string FileSystemKind(const fs::path& path) {
     struct statfs info {};
     if (::statfs(path.c_str(), &info) != 0) return "unknown";
@@ -168,7 +161,7 @@ std::string FileSystemKind(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::AddCustomContext("processor", ProcessorModel());
+    talo_bench::AddMachineContext();
     benchmark::AddCustomContext("file system", FileSystemKind(TheFolder().Path()));
     benchmark::AddCustomContext("sizes", "size:0 1024x683 (2.1 MB), size:1 4000x3000 (36 MB)");
     benchmark::Initialize(&argc, argv);

@@ -2,9 +2,11 @@
 // decide the encoding; one row source per encoding fills the picture.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "framework/core/File.h"
 #include "framework/core/FileReplacement.h"
+#include "framework/core/ParallelRows.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpPalette.h"
 #include "image/BmpRecords.h"
@@ -45,6 +47,57 @@ std::size_t ReadTopDownTrueColourRows(CFile& file, const Rows& rows) {
     return rows.count;
 }
 
+// The file rows [begin, end) of a picture as rows of their own, for a row source to
+// fill as it fills a whole picture.
+Rows RangeOf(const Rows& rows, std::size_t begin, std::size_t end) {
+    const std::size_t firstStored = rows.topDown ? rows.count - end : begin;
+    return {rows.pixels + firstStored * rows.stride, rows.stride, rows.width, end - begin, rows.topDown};
+}
+
+// A span of the buffer, in bytes.
+struct Span {
+    std::size_t offset;
+    std::size_t count;
+};
+
+// Reads the uncompressed rows of a large picture a range of file rows per thread, each
+// through a view of the file at the range's own offset: most of a fresh load is the
+// kernel's zeroing of new pages, which the faults of every thread share out. Each
+// range is read by the row source that reads a whole picture. Returns the spans that
+// the file did not supply, joined where they meet, for the caller to blacken.
+template <typename Source>
+std::vector<Span> ReadInRanges(const CFile& file, const BmpHeaderInfo& header, const Rows& rows, std::size_t ranges,
+                               Source source) {
+    const std::uint64_t fileRowBytes = BmpRowBytes(static_cast<std::uint32_t>(rows.width), header.bitCount);
+    std::vector<Span> missing(ranges);
+    talo::ForEachRange(rows.count, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
+        CFile view;
+        if (!view.OpenView(file)) throw CFileException(file.GetFilePath(), EBADF, "cannot read in ranges");
+        view.Seek(header.offBits + begin * fileRowBytes);
+        const Rows range = RangeOf(rows, begin, end);
+        missing[index] = source(view, range);
+        missing[index].offset += static_cast<std::size_t>(range.pixels - rows.pixels);
+    });
+    std::sort(missing.begin(), missing.end(), [](const Span& a, const Span& b) { return a.offset < b.offset; });
+    std::vector<Span> joined;
+    for (const Span& span : missing) {
+        if (span.count == 0) continue;
+        if (!joined.empty() && joined.back().offset + joined.back().count == span.offset) {
+            joined.back().count += span.count;
+        } else {
+            joined.push_back(span);
+        }
+    }
+    return joined;
+}
+
+// What a row source that counts the rows it reached leaves out of a range, as a span
+// of the range's own buffer.
+Span RowsNotReached(const Rows& range, std::size_t reached) {
+    const std::size_t missing = range.count - reached;
+    return {range.topDown ? 0 : reached * range.stride, missing * range.stride};
+}
+
 }  // namespace
 
 bool CRgbImage::LoadBmp(const char* path) {
@@ -81,6 +134,25 @@ bool CRgbImage::ReadBmp(CFile& file) {
         const std::size_t missing = rows.count - written;
         ZeroRange(topDown ? 0 : written * rows.stride, missing * rows.stride);
     };
+    const bool uncompressed = header.encoding != BmpEncoding::Rle8 && header.encoding != BmpEncoding::Rle4;
+    const std::size_t ranges = uncompressed && !file.IsSequential() ? talo::RangesFor(rows.count, rows.stride) : 1;
+    if (ranges > 1) {
+        const auto source = [&](CFile& view, const Rows& range) -> Span {
+            switch (header.encoding) {
+                case BmpEncoding::Indexed:
+                    return RowsNotReached(range, ReadIndexedRows(view, header.bitCount, table, range));
+                case BmpEncoding::BitMasks:
+                    return RowsNotReached(range, ReadMaskedRows(view, header, range));
+                default:
+                    break;
+            }
+            if (range.topDown) return RowsNotReached(range, ReadTopDownTrueColourRows(view, range));
+            const std::size_t got = ReadTrueColourRows(view, range);
+            return {got, range.stride * range.count - got};
+        };
+        for (const Span& span : ReadInRanges(file, header, rows, ranges, source)) ZeroRange(span.offset, span.count);
+        return true;
+    }
     switch (header.encoding) {
         case BmpEncoding::Indexed:
             blackenFrom(ReadIndexedRows(file, header.bitCount, table, rows));

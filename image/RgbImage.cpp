@@ -4,6 +4,7 @@
 #include <new>
 
 #include "framework/core/BufferAllocator.h"
+#include "framework/core/ParallelRows.h"
 #include "image/BmpRecords.h"
 #include "image/ImageLimits.h"
 
@@ -78,7 +79,12 @@ void CRgbImage::Create(std::int32_t width, std::int32_t height) {
 
 void CRgbImage::Clear() {
     if (std::int64_t{m_width} * m_height == 0) return;
-    std::memset(m_pixels, 0, GetBufferSize());
+    // A large fresh buffer is mostly page faults, which every thread can take at once.
+    const std::size_t stride = static_cast<std::size_t>(m_stride);
+    const std::size_t rows = static_cast<std::size_t>(m_height);
+    talo::ForEachRange(rows, talo::RangesFor(rows, stride), [this, stride](std::size_t, std::size_t begin, std::size_t end) {
+        std::memset(m_pixels + begin * stride, 0, (end - begin) * stride);
+    });
 }
 
 void CRgbImage::ZeroRange(std::size_t offset, std::size_t count) {

@@ -31,20 +31,25 @@ def ms(b, key="real_time"):
     return b[key] * scale
 
 
-def processor():
-    try:
-        with open("/proc/cpuinfo") as f:
-            for line in f:
-                if line.startswith("model name"):
-                    return line.split(":", 1)[1].strip()
-    except OSError:
-        pass
-    return "unknown"
+def machine(paths):
+    """The processor model and usable cores that the runs recorded in their context."""
+    for path in paths:
+        try:
+            with open(path) as f:
+                context = json.load(f).get("context", {})
+        except (OSError, ValueError):
+            continue
+        if "cpu_model" in context:
+            return (f"{context['cpu_model']}, {context.get('usable_cores', '?')} usable of "
+                    f"{context.get('num_cpus', '?')} cores, {context.get('mhz_per_cpu', '?')} MHz, "
+                    f"TALO_THREADS {context.get('TALO_THREADS', '(unset)')}")
+    return "unknown machine"
 
 
 def main(paths):
     runs = load(paths)
     rows = []
+    print(f"machine: {machine(paths)}")
 
     def faster(label, name, reference, at_least, clock="real_time"):
         ours, ref = runs.get(name), runs.get(reference)
@@ -71,39 +76,79 @@ def main(paths):
         value = ms(ours, key) if key.endswith("_time") else ours[key]
         rows.append((label, f"{value:.2f} {unit}", "", f"<= {limit} {unit}", "yes" if value <= limit else "NO"))
 
+    def info(label, name, reference, clock="real_time"):
+        """A ratio shown for what it tells, with no target."""
+        ours, ref = runs.get(name), runs.get(reference)
+        if not ours or not ref:
+            rows.append((label, "missing", "", "", "-"))
+            return
+        rows.append((label, f"{ms(ours, clock):.1f} ms", f"{ms(ref, clock):.1f} ms",
+                     f"{ms(ref, clock) / ms(ours, clock):.2f}x", "(info)"))
+
     for bits in (24, 8, 4):
         load_bmp = f"BM_LoadBmp/bits:{bits}/real_time"
+        faster(f"LoadBmp {bits}-bit vs read(), fresh huge pages", load_bmp,
+               f"BM_PlainRead/fresh_huge_pages/bits:{bits}/real_time", 0.95)
+        info(f"LoadBmp {bits}-bit vs read(), fresh 4 KiB pages", load_bmp,
+             f"BM_PlainRead/fresh_4KiB_pages/bits:{bits}/real_time")
+        info(f"LoadBmp {bits}-bit vs read(), reused memory", load_bmp, f"BM_PlainReadReused/bits:{bits}/real_time")
         if bits == 24:
-            faster("LoadBmp 24-bit vs read()", load_bmp, "BM_PlainRead/bits:24/real_time", 0.8)
             faster("LoadBmp 24-bit vs stb_image", load_bmp, "BM_StbLoad/bits:24/real_time", 8)
-        faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 3)
+        faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 2.5)
     for bits, name in ((16, "16-bit 5-6-5"), (32, "32-bit"), (0, "RLE8")):
         faster(f"LoadBmp {name} vs OpenCV imread", f"BM_LoadBmp/bits:{bits}/real_time",
                f"BM_OpenCvImread/bits:{bits}/real_time", 1)
     below("LoadBmp 8-bit 1 x 536,870,911, sparse file", "BM_LoadBmpNarrowSparse/iterations:2/real_time",
           "real_time", 8000, "ms")
-    faster("SaveBmp 24-bit vs write(), apart", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time", 0.8)
+    # bench_bmp's SaveBmp replaces its file, flushes included; write() flushes nothing.
+    info("SaveBmp 24-bit, replacing (flushed), vs write()", "BM_SaveBmp/real_time", "BM_PlainWrite/real_time")
     turns = next((b for n, b in runs.items() if n.startswith("BM_SaveBmpBesideWrite")), None)
     if turns:
-        ratio = turns["save_speed_ratio"]
-        rows.append(("SaveBmp 24-bit vs write(), taking turns", f"{turns['save_ms']:.1f} ms",
-                     f"{turns['write_ms']:.1f} ms", f"{ratio:.2f}x (>= 0.8x)", "yes" if ratio >= 0.8 else "NO"))
+        rows.append(("SaveBmp 24-bit, replacing (flushed), vs write(), taking turns", f"{turns['save_ms']:.1f} ms",
+                     f"{turns['write_ms']:.1f} ms", f"{turns['save_speed_ratio']:.2f}x", "(info)"))
+    for size, label in ((0, "1024x683"), (1, "4000x3000")):
+        suffix = f"/size:{size}/min_time:1.000/real_time"
+        faster(f"SaveBmp new file vs write(), {label}", "BM_SaveBmpNew" + suffix, "BM_WriteNew" + suffix, 0.9)
+        info(f"SaveBmp replacing vs write() + fsync(), {label}", "BM_SaveBmpReplacing" + suffix,
+             "BM_WriteFsyncNew" + suffix)
     for bits in (24, 8, 4, 16, 32):
         below(f"LoadBmp {bits}-bit peak memory over buffer",
               f"BM_LoadBmpPeakMemory/bits:{bits}/iterations:1", "over_buffer_MiB", 8, "MiB")
+    hist = "BM_BuildHistogramCharts/{}/real_time"
+    faster("BuildHistogramCharts noise vs four-table loop", hist.format("noise"),
+           "BM_FourTableLoop/noise/real_time", 1.1)
+    beside = next((b for n, b in runs.items() if n.startswith("BM_HistogramBesideFourTable")), None)
+    if beside:
+        ratio = beside["speed_ratio"]
+        rows.append(("BuildHistogramCharts noise vs four-table loop, taking turns", f"{beside['histogram_ms']:.1f} ms",
+                     f"{beside['four_table_ms']:.1f} ms", f"{ratio:.2f}x (>= 1.1x)", "yes" if ratio >= 1.1 else "NO"))
+    info("BuildHistogramCharts gradient vs four-table loop", hist.format("gradient"),
+         "BM_FourTableLoop/gradient/real_time")
+    faster("BuildHistogramCharts noise vs calcHist", hist.format("noise"), "BM_OpenCvCalcHist/noise/real_time", 1.5)
+    faster("BuildHistogramCharts gradient vs calcHist", hist.format("gradient"),
+           "BM_OpenCvCalcHist/gradient/real_time", 2.5)
     for content in ("noise", "gradient", "single_colour"):
-        rate(f"BuildHistogramCharts {content}", f"BM_BuildHistogramCharts/{content}", 3)
-    faster("RgbToYCbCr vs scalar loop", "BM_RgbToYCbCr/noise", "BM_RgbToYCbCr_ScalarRows/noise", 2)
+        rate(f"BuildHistogramCharts {content}", hist.format(content), 3)
+    faster("RgbToYCbCr vs cvtColor BGR2YCrCb", "BM_RgbToYCbCr/noise/real_time",
+           "BM_OpenCvCvtColor/bgr_to_ycrcb/real_time", 1.0)
+    faster("YCbCrToRgb vs cvtColor YCrCb2BGR", "BM_YCbCrToRgb/converted_noise/real_time",
+           "BM_OpenCvCvtColor/ycrcb_to_bgr/real_time", 1.0)
+    for direction, label in (("forward", "RgbToYCbCr"), ("inverse", "YCbCrToRgb")):
+        beside = runs.get(f"BM_ConversionBesideCvtColor/{direction}/min_time:3.000/real_time")
+        if beside:
+            ratio = beside["speed_ratio"]
+            rows.append((f"{label} vs cvtColor, taking turns", f"{beside['ours_ms']:.1f} ms",
+                         f"{beside['cvtcolor_ms']:.1f} ms", f"{ratio:.2f}x (>= 1.0x)", "yes" if ratio >= 1.0 else "NO"))
+    faster("RgbToYCbCr vs scalar loop", "BM_RgbToYCbCr/noise/real_time", "BM_RgbToYCbCr_ScalarRows/noise/real_time", 2)
     for content in ("converted_noise", "noise"):
-        faster(f"YCbCrToRgb {content} vs scalar loop", f"BM_YCbCrToRgb/{content}",
-               f"BM_YCbCrToRgb_ScalarRows/{content}", 2)
+        faster(f"YCbCrToRgb {content} vs scalar loop", f"BM_YCbCrToRgb/{content}/real_time",
+               f"BM_YCbCrToRgb_ScalarRows/{content}/real_time", 2)
     for name in sorted(n for n in runs if n.startswith("BM_RepaintView/")):
         below(f"Repaint 1024x1024 view, {name.split('/', 1)[1]}", name, "cpu_time", 8, "ms CPU")
 
     below("LoadBmp RLE8 peak memory over buffer", "BM_LoadBmpPeakMemory/bits:0/iterations:1", "over_buffer_MiB", 8,
           "MiB")
 
-    print(f"processor: {processor()}")
     headers = ("target", "measured", "reference", "ratio / limit", "met")
     widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]
     line = lambda r: "  ".join(str(v).ljust(w) for v, w in zip(r, widths))

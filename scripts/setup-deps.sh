@@ -19,7 +19,8 @@ declare -A groups=(
   [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion"
   # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the binaries.
   [package]="dpkg-dev file"
-  [bench]="libbenchmark-dev libstb-dev libopencv-dev python3"
+  # Google Benchmark; stb and OpenCV as references; hyperfine for whole runs.
+  [bench]="libbenchmark-dev libstb-dev libopencv-dev hyperfine python3"
   [fuzz]="clang libclang-rt-dev python3"
   [desktop]="xvfb xauth xdotool imagemagick"
 )

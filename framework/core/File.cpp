@@ -11,7 +11,7 @@ CFileException::CFileException(std::string path, int cause, const std::string& w
     : std::runtime_error(what), m_path(std::move(path)), m_cause(cause) {}
 
 CFile::~CFile() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0 && !m_view) ::close(m_fd);
 }
 
 namespace {
@@ -60,6 +60,16 @@ bool CFile::Open(const char* path, unsigned flags) {
     return true;
 }
 
+bool CFile::OpenView(const CFile& other) {
+    if (IsOpen() || !other.IsOpen() || other.m_sequential) return false;
+    if (other.m_bytes != nullptr) return OpenBytes(other.m_bytes, other.m_byteCount, other.m_path.c_str());
+    m_fd = other.m_fd;
+    m_view = true;
+    m_viewPosition = 0;
+    m_path = other.m_path;
+    return true;
+}
+
 bool CFile::Attach(int fd, const char* name) {
     if (IsOpen() || fd < 0) return false;
     struct stat st {};
@@ -91,6 +101,11 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
         m_bytePosition += n;
         return n;
     }
+    if (m_view) {
+        const std::size_t n = ReadAt(m_viewPosition, buffer, count);
+        m_viewPosition += n;
+        return n;
+    }
     if (m_fd < 0) Fail("read", EBADF);
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
@@ -108,8 +123,32 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
     return done;
 }
 
+std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+    if (m_bytes != nullptr) {
+        if (offset >= m_byteCount) return 0;
+        const std::size_t n = std::min<std::size_t>(count, m_byteCount - static_cast<std::size_t>(offset));
+        if (n != 0) std::memcpy(buffer, m_bytes + offset, n);
+        return n;
+    }
+    if (m_fd < 0) Fail("read", EBADF);
+    if (offset > static_cast<std::uint64_t>(INT64_MAX)) Fail("read", EINVAL);
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t chunk = std::min<std::size_t>(count - done, std::size_t{1} << 30);
+        const ssize_t n = ::pread(m_fd, out + done, chunk, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("read", errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 void CFile::Write(const void* buffer, std::size_t count) {
-    if (m_fd < 0) Fail("write", EBADF);
+    if (m_fd < 0 || m_view) Fail("write", EBADF);
     const auto* in = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
@@ -126,6 +165,7 @@ void CFile::Write(const void* buffer, std::size_t count) {
 
 std::uint64_t CFile::GetPosition() const {
     if (m_bytes != nullptr) return m_bytePosition;
+    if (m_view) return m_viewPosition;
     if (m_fd < 0) Fail("position query", EBADF);
     const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
     if (pos < 0) Fail("position query", errno);
@@ -140,6 +180,10 @@ std::uint64_t CFile::Seek(std::uint64_t offsetFromStart) {
     if (m_bytes != nullptr) {
         // As with a file, a position past the end is allowed and reads nothing.
         m_bytePosition = static_cast<std::size_t>(std::min<std::uint64_t>(offsetFromStart, SIZE_MAX));
+        return offsetFromStart;
+    }
+    if (m_view) {
+        m_viewPosition = offsetFromStart;
         return offsetFromStart;
     }
     const off_t pos = ::lseek(m_fd, static_cast<off_t>(offsetFromStart), SEEK_SET);
@@ -164,6 +208,11 @@ void CFile::Close() {
     m_bytes = nullptr;
     m_byteCount = m_bytePosition = 0;
     m_sequential = false;
+    if (m_view) {
+        m_fd = -1;
+        m_view = false;
+        return;
+    }
     if (m_fd < 0) return;
     const int fd = m_fd;
     m_fd = -1;

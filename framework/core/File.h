@@ -43,6 +43,11 @@ public:
     // Takes over an open descriptor, which the object then closes; name stands for the
     // path in messages. False (the descriptor left to the caller) when already open.
     bool Attach(int fd, const char* name);
+    // Reads the file that `other` has open through a position of its own, from the
+    // start: its reads and seeks leave other's position alone, and views of one file
+    // may read on several threads at once. It closes nothing and must not outlive
+    // other; writing fails. False for a sequential file, whose bytes have no places.
+    bool OpenView(const CFile& other);
     bool IsOpen() const noexcept { return m_fd >= 0 || m_bytes != nullptr; }
     const std::string& GetFilePath() const noexcept { return m_path; }
     // True for a FIFO, a character device or a socket: bytes go straight through, and
@@ -51,6 +56,9 @@ public:
 
     // Reads up to count bytes at the current position; fewer only at the end of the file.
     std::size_t Read(void* buffer, std::size_t count);
+    // Reads up to count bytes at offset from the start without moving the position;
+    // fewer only at the end of the file. Several threads may read at once.
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const;
     void Write(const void* buffer, std::size_t count);
     std::uint64_t GetPosition() const;
     void SeekToBegin();
@@ -65,6 +73,9 @@ private:
 
     int m_fd = -1;
     bool m_sequential = false;
+    // A view of OpenView reads another object's descriptor at a position of its own.
+    bool m_view = false;
+    std::uint64_t m_viewPosition = 0;
     std::string m_path;
     // The span of OpenBytes, and the position in it.
     const unsigned char* m_bytes = nullptr;

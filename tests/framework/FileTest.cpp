@@ -191,3 +191,49 @@ TEST_F(FileTest, BytesInMemoryReadAndSeekLikeAFile) {
     EXPECT_TRUE(file.OpenBytes(nullptr, 0, "empty"));
     EXPECT_EQ(file.Read(buffer, 8), 0u);
 }
+
+namespace {
+
+std::string ReadText(CFile& file, std::size_t count) {
+    std::string text(count, '\0');
+    text.resize(file.Read(text.data(), count));
+    return text;
+}
+
+TEST_F(FileTest, ViewsReadTheSameFileEachAtItsOwnPosition) {
+    const std::string path = Path("view.bin");
+    Put(path, "abcdefgh");
+    const std::string text = "abcdefgh";
+    CFile disk;
+    ASSERT_TRUE(disk.Open(path.c_str(), CFile::modeRead));
+    CFile memory;
+    ASSERT_TRUE(memory.OpenBytes(text.data(), text.size(), "(memory)"));
+    for (CFile* file : {&disk, &memory}) {
+        SCOPED_TRACE(file == &disk ? "file on disk" : "bytes in memory");
+        file->Seek(2);
+        CFile first, second;
+        ASSERT_TRUE(first.OpenView(*file));
+        ASSERT_TRUE(second.OpenView(*file));
+        EXPECT_EQ(first.GetPosition(), 0u);
+        EXPECT_EQ(ReadText(first, 3), "abc");
+        second.Seek(5);
+        EXPECT_EQ(ReadText(second, 10), "fgh");
+        EXPECT_EQ(ReadText(first, 2), "de");
+        EXPECT_EQ(first.GetLength(), 8u);
+        // The viewed file's own position is where it was.
+        EXPECT_EQ(file->GetPosition(), 2u);
+        EXPECT_EQ(ReadText(*file, 2), "cd");
+        EXPECT_THROW(first.Write("x", 1), CFileException);
+        first.Close();
+        second.Close();
+        // Closing the views leaves the file open.
+        EXPECT_EQ(ReadText(*file, 1), "e");
+    }
+    CFile again;
+    ASSERT_TRUE(again.OpenView(disk));
+    EXPECT_FALSE(again.OpenView(disk)) << "a view that is open already";
+    CFile closed, view;
+    EXPECT_FALSE(view.OpenView(closed));
+}
+
+}  // namespace

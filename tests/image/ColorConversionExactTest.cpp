@@ -1,17 +1,65 @@
-// The in-place conversions against the per-pixel byte rule of image/ColorFormulas.h,
-// colour by colour over all 256^3 inputs in both directions, for an image whose rows
-// lie end to end and for one whose rows carry padding.
+// The in-place conversions against the byte rule written out here, apart from the code
+// under test, colour by colour over all 256^3 inputs in both directions, for an image
+// whose rows lie end to end and for one whose rows carry padding; the written-out rule
+// against the worked pixels; and the round trip's known spread over all colours.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
-#include "image/ColorFormulas.h"
 #include "image/RgbImage.h"
 
 namespace {
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The byte rule, literally: doubles summed left to right as written (the build keeps
+// every product and sum apart), truncation toward zero, then the clamp.
+std::uint8_t Byte(double value) {
+    const auto truncated = static_cast<std::int32_t>(value);
+    return static_cast<std::uint8_t>(truncated >= 255 ? 255 : truncated <= 0 ? 0 : truncated);
+}
+
+Rgb Forward(Rgb in) {
+    const double r = in.red, g = in.green, b = in.blue;
+    return {Byte(r * 0.257 + g * 0.504 + b * 0.098 + 16.0), Byte(r * 0.439 - g * 0.368 - b * 0.071 + 128.0),
+            Byte(r * (-0.148) - g * 0.291 + b * 0.439 + 128.0)};
+}
+
+Rgb Inverse(Rgb in) {
+    const int y = in.red - 16, cr = in.green - 128, cb = in.blue - 128;
+    return {Byte(y * 1.164 + cr * 1.596), Byte(y * 1.164 - cr * 0.813 - cb * 0.392), Byte(y * 1.164 + cb * 2.017)};
+}
+
+TEST(ColorConversionExact, TheWrittenOutRuleGivesTheWorkedPixels) {
+    struct Case {
+        Rgb in, forward;
+        std::optional<Rgb> back;  // the inverse of `forward`, where the table gives it
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {16, 128, 128}, Rgb{0, 0, 0}},          {{255, 255, 255}, {235, 128, 128}, Rgb{254, 254, 254}},
+        {{255, 0, 0}, {81, 239, 90}, Rgb{252, 0, 0}},       {{0, 255, 0}, {144, 34, 53}, Rgb{0, 254, 0}},
+        {{0, 0, 255}, {40, 109, 239}, Rgb{0, 0, 251}},      {{128, 128, 128}, {125, 128, 128}, Rgb{126, 126, 126}},
+        {{100, 150, 200}, {136, 102, 157}, Rgb{98, 149, 198}}, {{10, 144, 223}, {112, 63, 182}, std::nullopt},
+        {{2, 94, 195}, {83, 80, 185}, std::nullopt},               {{1, 163, 105}, {108, 61, 126}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.in.red) << ", " << int(c.in.green) << ", " << int(c.in.blue));
+        EXPECT_TRUE(Forward(c.in) == c.forward);
+        if (c.back) {
+            EXPECT_TRUE(Inverse(c.forward) == *c.back);
+        }
+    }
+    EXPECT_TRUE(Inverse({255, 255, 255}) == (Rgb{255, 125, 255}));
+    EXPECT_TRUE(Inverse({0, 0, 0}) == (Rgb{0, 135, 0}));
+}
 
 constexpr std::uint32_t kColours = 1u << 24;
 constexpr std::uint8_t kPaddingMark = 0xA5;
@@ -35,7 +83,7 @@ CRgbImage AllColours(std::int32_t width, std::int32_t height) {
 
 // Counts the pixels that differ from the reference formula applied to the original,
 // and the padding bytes that changed; reports the first differing pixel.
-void ExpectMatches(const CRgbImage& original, const CRgbImage& converted, talo::Rgb (*reference)(talo::Rgb)) {
+void ExpectMatches(const CRgbImage& original, const CRgbImage& converted, Rgb (*reference)(Rgb)) {
     const std::size_t stride = std::size_t(original.GetStride());
     const std::size_t used = std::size_t(original.GetWidth()) * 3;
     std::size_t wrong = 0, paddingTouched = 0;
@@ -43,7 +91,7 @@ void ExpectMatches(const CRgbImage& original, const CRgbImage& converted, talo::
         const std::uint8_t* in = original.GetPixels() + std::size_t(row) * stride;
         const std::uint8_t* out = converted.GetPixels() + std::size_t(row) * stride;
         for (std::size_t i = 0; i < used; i += 3) {
-            const talo::Rgb want = reference(talo::Rgb{in[i + 2], in[i + 1], in[i]});
+            const Rgb want = reference(Rgb{in[i + 2], in[i + 1], in[i]});
             if (out[i] == want.blue && out[i + 1] == want.green && out[i + 2] == want.red) continue;
             if (wrong++ == 0) {
                 ADD_FAILURE() << "first difference at input (" << int(in[i + 2]) << ", " << int(in[i + 1]) << ", "
@@ -67,6 +115,9 @@ TEST(ColorConversionExact, EveryColourMatchesTheByteRuleBothWays) {
     const Case cases[] = {
         {"4096 x 4096, rows end to end", 4096, 4096},
         {"4097 x 4096, one padding byte a row", 4097, 4096},
+        // Rows shorter than one vector step of sixteen pixels take the plain loops that
+        // processors without AVX-512 use for whole rows.
+        {"15 x 1118482, rows of fewer pixels than a vector step", 15, 1118482},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,15 +126,44 @@ TEST(ColorConversionExact, EveryColourMatchesTheByteRuleBothWays) {
             SCOPED_TRACE("RgbToYCbCr");
             CRgbImage image = original;
             image.RgbToYCbCr();
-            ExpectMatches(original, image, talo::RgbToYCbCrPixel);
+            ExpectMatches(original, image, Forward);
         }
         {
             SCOPED_TRACE("YCbCrToRgb");
             CRgbImage image = original;
             image.YCbCrToRgb();
-            ExpectMatches(original, image, talo::YCbCrToRgbPixel);
+            ExpectMatches(original, image, Inverse);
         }
     }
+}
+
+// Forward then back over all colours: red returns between 3 levels low and exact,
+// green between 2 low and 1 high, blue between 4 low and exact, and 146 colours return
+// unchanged.
+TEST(ColorConversionExact, TheRoundTripOverAllColoursHasItsKnownSpread) {
+    CRgbImage image = AllColours(4096, 4096);
+    const CRgbImage original = image;
+    image.RgbToYCbCr();
+    image.YCbCrToRgb();
+    int low[3] = {0, 0, 0}, high[3] = {0, 0, 0};  // stored order: blue, green, red
+    std::size_t unchanged = 0;
+    for (std::size_t i = 0; i < original.GetBufferSize(); i += 3) {
+        bool same = true;
+        for (int c = 0; c < 3; ++c) {
+            const int d = int(image.GetPixels()[i + c]) - int(original.GetPixels()[i + c]);
+            low[c] = std::min(low[c], d);
+            high[c] = std::max(high[c], d);
+            same = same && d == 0;
+        }
+        unchanged += same;
+    }
+    EXPECT_EQ(low[2], -3);
+    EXPECT_EQ(high[2], 0);
+    EXPECT_EQ(low[1], -2);
+    EXPECT_EQ(high[1], 1);
+    EXPECT_EQ(low[0], -4);
+    EXPECT_EQ(high[0], 0);
+    EXPECT_EQ(unchanged, 146u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/ParallelRows.h"
 #include "image/ImageLimits.h"
 #include "image/RgbImage.h"
 #include "tests/support/BmpBytes.h"
@@ -61,6 +62,9 @@ TEST(ReaderMemory, BmpLoadNeedsItsBufferAndAFewRows) {
         const auto buffer = talo::Buffer24Bytes(c.width, height);
         ASSERT_TRUE(buffer);
         const std::size_t row = std::max<std::size_t>(talo_test::BmpRowBytes(c.width, c.bits), *talo::Stride24(c.width));
+        // A large load is split into ranges of rows, one a thread, each with scratch rows
+        // of its own.
+        const std::size_t ranges = talo::RangesFor(static_cast<std::size_t>(height), std::size_t(*talo::Stride24(c.width)));
 
         CRgbImage image;
         const talo_test::AllocationWindow window;
@@ -69,7 +73,7 @@ TEST(ReaderMemory, BmpLoadNeedsItsBufferAndAFewRows) {
         EXPECT_EQ(image.GetHeight(), height);
         // The count sees the image's own buffer, so it is measuring the load.
         EXPECT_GE(window.PeakBytes(), static_cast<std::size_t>(*buffer));
-        EXPECT_LE(window.PeakBytes(), static_cast<std::size_t>(*buffer) + kScratchRows * row + kFixedAllowance);
+        EXPECT_LE(window.PeakBytes(), static_cast<std::size_t>(*buffer) + ranges * kScratchRows * row + kFixedAllowance);
     }
 }
 
