@@ -196,8 +196,7 @@ void Normalise(Table& table) {
 // Draws one bar per column, growing up from the bottom row in the given colour. The
 // bottom picture row is the first stored row, so a bar of height h covers stored rows
 // 0 to h - 1.
-void DrawBars(CRgbImage& chart, const Table& heights, std::uint8_t red, std::uint8_t green,
-              std::uint8_t blue) {
+void DrawBars(CRgbImage& chart, const Table& heights, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     std::uint8_t* const pixels = chart.GetPixels();
     const std::size_t stride = static_cast<std::size_t>(chart.GetStride());
     for (std::size_t x = 0; x < heights.size(); ++x) {

@@ -7,8 +7,8 @@
 #include "app/TALOView.h"
 #include "framework/CommandLineInfo.h"
 #include "framework/DocTemplate.h"
-#include "res/AboutDialogTemplate.h"
 #include "framework/core/StandardIds.h"
+#include "res/AboutDialogTemplate.h"
 #include "res/Resource.h"
 
 namespace {
@@ -19,10 +19,10 @@ constexpr int kShowActivated = 5;  // activate and show at the current size and 
 }  // namespace
 
 TALO_BEGIN_COMMAND_TABLE(CTALOApp, CWinApp)
-TALO_COMMAND(ID_APP_ABOUT, &CTALOApp::OnAppAbout)
-TALO_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
-TALO_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
-TALO_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
+    TALO_COMMAND(ID_APP_ABOUT, &CTALOApp::OnAppAbout)
+    TALO_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
+    TALO_COMMAND(ID_FILE_OPEN, &CWinApp::OnFileOpen)
+    TALO_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
 TALO_END_COMMAND_TABLE()
 
 // No name: the framework takes it from string 57344, "TALO".

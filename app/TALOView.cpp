@@ -13,9 +13,9 @@
 #include "framework/MessageBox.h"
 #include "framework/Print.h"
 #include "framework/WaitCursor.h"
-#include "framework/core/Trace.h"
 #include "framework/WinApp.h"
 #include "framework/core/StandardIds.h"
+#include "framework/core/Trace.h"
 #include "res/Resource.h"
 
 TALO_IMPLEMENT_DYNCREATE(CTALOView, CScrollView)
@@ -44,13 +44,13 @@ void CheckInView(bool condition, const char* what) {
 }  // namespace
 
 TALO_BEGIN_COMMAND_TABLE(CTALOView, CScrollView)
-TALO_COMMAND(ID_FILE_OPEN, &CTALOView::OnFileOpen)
-TALO_COMMAND(ID_HISTOGRAM, &CTALOView::OnHistogram)
-TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
-TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE_AS, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
-TALO_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
-TALO_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
-TALO_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+    TALO_COMMAND(ID_FILE_OPEN, &CTALOView::OnFileOpen)
+    TALO_COMMAND(ID_HISTOGRAM, &CTALOView::OnHistogram)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE_AS, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
+    TALO_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
+    TALO_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
+    TALO_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 TALO_END_COMMAND_TABLE()
 
 CTALOView::CTALOView() = default;

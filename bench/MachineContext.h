@@ -39,12 +39,12 @@ inline void AddMachineContext() {
 }  // namespace talo_bench
 
 // BENCHMARK_MAIN with the machine's context.
-#define TALO_BENCHMARK_MAIN()                                          \
-    int main(int argc, char** argv) {                                  \
-        benchmark::Initialize(&argc, argv);                            \
+#define TALO_BENCHMARK_MAIN()                                             \
+    int main(int argc, char** argv) {                                     \
+        benchmark::Initialize(&argc, argv);                               \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
-        talo_bench::AddMachineContext();                               \
-        benchmark::RunSpecifiedBenchmarks();                           \
-        benchmark::Shutdown();                                         \
-        return 0;                                                      \
+        talo_bench::AddMachineContext();                                  \
+        benchmark::RunSpecifiedBenchmarks();                              \
+        benchmark::Shutdown();                                            \
+        return 0;                                                         \
     }

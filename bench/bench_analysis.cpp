@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "analysis/Histogram.h"
+#include "bench/MachineContext.h"
 #include "image/ColorFormulas.h"
 #include "image/RgbImage.h"
-#include "bench/MachineContext.h"
 
 #if TALO_HAVE_OPENCV
 #include <opencv2/core.hpp>
@@ -33,20 +33,18 @@ CRgbImage MakeImage(Content content) {
     for (std::int32_t y = 0; y < kHeight; ++y) {
         for (std::int32_t x = 0; x < kWidth; ++x) {
             switch (content) {
-            case Content::Noise:
-            case Content::ConvertedNoise:
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
-                image.SetPixel(x, y, std::uint8_t(state), std::uint8_t(state >> 8), std::uint8_t(state >> 16));
-                break;
-            case Content::Gradient:
-                image.SetPixel(x, y, std::uint8_t(x * 256 / kWidth), std::uint8_t(y * 256 / kHeight),
-                               std::uint8_t((x + y) * 128 / (kWidth + kHeight) * 2));
-                break;
-            case Content::SingleColour:
-                image.SetPixel(x, y, 128, 64, 255);
-                break;
+                case Content::Noise:
+                case Content::ConvertedNoise:
+                    state ^= state << 13;
+                    state ^= state >> 17;
+                    state ^= state << 5;
+                    image.SetPixel(x, y, std::uint8_t(state), std::uint8_t(state >> 8), std::uint8_t(state >> 16));
+                    break;
+                case Content::Gradient:
+                    image.SetPixel(x, y, std::uint8_t(x * 256 / kWidth), std::uint8_t(y * 256 / kHeight),
+                                   std::uint8_t((x + y) * 128 / (kWidth + kHeight) * 2));
+                    break;
+                case Content::SingleColour: image.SetPixel(x, y, 128, 64, 255); break;
             }
         }
     }
@@ -57,20 +55,19 @@ CRgbImage MakeImage(Content content) {
 // Each picture is made on first use only (144 MB apiece).
 const CRgbImage& Source(Content content) {
     switch (content) {
-    case Content::Gradient: {
-        static const CRgbImage gradient = MakeImage(Content::Gradient);
-        return gradient;
-    }
-    case Content::SingleColour: {
-        static const CRgbImage single = MakeImage(Content::SingleColour);
-        return single;
-    }
-    case Content::ConvertedNoise: {
-        static const CRgbImage converted = MakeImage(Content::ConvertedNoise);
-        return converted;
-    }
-    case Content::Noise:
-        break;
+        case Content::Gradient: {
+            static const CRgbImage gradient = MakeImage(Content::Gradient);
+            return gradient;
+        }
+        case Content::SingleColour: {
+            static const CRgbImage single = MakeImage(Content::SingleColour);
+            return single;
+        }
+        case Content::ConvertedNoise: {
+            static const CRgbImage converted = MakeImage(Content::ConvertedNoise);
+            return converted;
+        }
+        case Content::Noise: break;
     }
     static const CRgbImage noise = MakeImage(Content::Noise);
     return noise;
@@ -88,7 +85,9 @@ void BM_BuildHistogramCharts(benchmark::State& state, Content content) {
 }
 BENCHMARK_CAPTURE(BM_BuildHistogramCharts, noise, Content::Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BuildHistogramCharts, gradient, Content::Gradient)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_BuildHistogramCharts, single_colour, Content::SingleColour)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BuildHistogramCharts, single_colour, Content::SingleColour)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The histogram's plain reference: every pixel counted by a byte load and an increment
 // a channel, four pixels at a time into four sets of tables so that repeated values do
@@ -221,23 +220,29 @@ void BM_ConvertWith(benchmark::State& state) {
 // Each conversion beside its scalar reference on the same pixels.
 BENCHMARK_TEMPLATE(BM_ConvertWith, ForwardConversion, Content::Noise)
     ->Name("BM_RgbToYCbCr/noise")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsForward, Content::Noise)
     ->Name("BM_RgbToYCbCr_ScalarRows/noise")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ConvertWith, InverseConversion, Content::ConvertedNoise)
     ->Name("BM_YCbCrToRgb/converted_noise")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsInverse, Content::ConvertedNoise)
     ->Name("BM_YCbCrToRgb_ScalarRows/converted_noise")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // Raw noise read as YCbCr leaves the range often, so the clamp acts on most pixels.
 BENCHMARK_TEMPLATE(BM_ConvertWith, InverseConversion, Content::Noise)
     ->Name("BM_YCbCrToRgb/noise")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_ConvertWith, ScalarRowsInverse, Content::Noise)
     ->Name("BM_YCbCrToRgb_ScalarRows/noise")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 #if TALO_HAVE_OPENCV
 
@@ -262,7 +267,9 @@ void BM_OpenCvCalcHist(benchmark::State& state, Content content) {
 }
 BENCHMARK_CAPTURE(BM_OpenCvCalcHist, noise, Content::Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_OpenCvCalcHist, gradient, Content::Gradient)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenCvCalcHist, single_colour, Content::SingleColour)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCvCalcHist, single_colour, Content::SingleColour)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_OpenCvCvtColor(benchmark::State& state, int code) {
     const cv::Mat source = AsMat(Source(code == cv::COLOR_YCrCb2BGR ? Content::ConvertedNoise : Content::Noise));
@@ -308,11 +315,21 @@ void BM_ConversionBesideCvtColor(benchmark::State& state, bool forward) {
     state.counters["cvtcolor_ms"] = cvSeconds / n * 1e3;
     state.counters["speed_ratio"] = oursSeconds > 0 ? cvSeconds / oursSeconds : 0;
 }
-BENCHMARK_CAPTURE(BM_ConversionBesideCvtColor, forward, true)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK_CAPTURE(BM_ConversionBesideCvtColor, inverse, false)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_ConversionBesideCvtColor, forward, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(BM_ConversionBesideCvtColor, inverse, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
-BENCHMARK_CAPTURE(BM_OpenCvCvtColor, bgr_to_ycrcb, int{cv::COLOR_BGR2YCrCb})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_OpenCvCvtColor, ycrcb_to_bgr, int{cv::COLOR_YCrCb2BGR})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCvCvtColor, bgr_to_ycrcb, int{cv::COLOR_BGR2YCrCb})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OpenCvCvtColor, ycrcb_to_bgr, int{cv::COLOR_YCrCb2BGR})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 #endif
 

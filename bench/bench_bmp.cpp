@@ -20,8 +20,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "image/RgbImage.h"
 #include "bench/MachineContext.h"
+#include "image/RgbImage.h"
 
 #if TALO_HAVE_STB
 #define STB_IMAGE_IMPLEMENTATION
@@ -200,8 +200,8 @@ struct Files {
         fs::resize_file(path, 54 + 1024 + std::uintmax_t{4} * kRows);
     }
     static void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 };
 
@@ -364,7 +364,15 @@ void BM_StbLoad(benchmark::State& state) {
     }
     SetFileBytes(state, path);
 }
-BENCHMARK(BM_StbLoad)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StbLoad)
+    ->ArgName("bits")
+    ->Arg(24)
+    ->Arg(8)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 #if TALO_HAVE_OPENCV
@@ -448,7 +456,16 @@ void BM_LoadBmpPeakMemory(benchmark::State& state) {
     // The allowance is 8 MiB over the buffer.
     state.counters["over_buffer_MiB"] = riseMiB - bufferMiB;
 }
-BENCHMARK(BM_LoadBmpPeakMemory)->ArgName("bits")->Arg(24)->Arg(8)->Arg(4)->Arg(16)->Arg(32)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBmpPeakMemory)
+    ->ArgName("bits")
+    ->Arg(24)
+    ->Arg(8)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,9 +8,9 @@
 
 #include <cstring>
 
+#include "bench/MachineContext.h"
 #include "framework/QtSurface.h"
 #include "image/RgbImage.h"
-#include "bench/MachineContext.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ void BM_RepaintView(benchmark::State& state) {
         painter.end();
         benchmark::DoNotOptimize(window.constBits());
     }
-    state.counters["px/s"] = benchmark::Counter(double(kWindow) * kWindow, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["px/s"] =
+        benchmark::Counter(double(kWindow) * kWindow, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include "image/RgbImage.h"
 #include "bench/MachineContext.h"
+#include "image/RgbImage.h"
 
 namespace {
 
@@ -149,12 +149,12 @@ std::string FileSystemKind(const fs::path& path) {
     struct statfs info {};
     if (::statfs(path.c_str(), &info) != 0) return "unknown";
     switch (info.f_type) {
-    case 0xEF53: return "ext4";
-    case 0x01021994: return "tmpfs";
-    case 0x58465342: return "xfs";
-    case 0x9123683E: return "btrfs";
-    case 0x794C7630: return "overlayfs";
-    default: return "type 0x" + std::to_string(info.f_type);
+        case 0xEF53: return "ext4";
+        case 0x01021994: return "tmpfs";
+        case 0x58465342: return "xfs";
+        case 0x9123683E: return "btrfs";
+        case 0x794C7630: return "overlayfs";
+        default: return "type 0x" + std::to_string(info.f_type);
     }
 }
 

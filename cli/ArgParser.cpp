@@ -34,8 +34,8 @@ std::optional<CParsedArgs> ParseArgs(std::span<const std::string> args, std::spa
         }
         const std::size_t equals = word.find('=');
         const std::string_view name = std::string_view(word).substr(0, equals);
-        const auto known = std::find_if(options.begin(), options.end(),
-                                       [&](const OptionSpec& o) { return o.name == name; });
+        const auto known =
+            std::find_if(options.begin(), options.end(), [&](const OptionSpec& o) { return o.name == name; });
         if (known == options.end()) {
             problem = "unknown option '" + std::string(name) + "'";
             return std::nullopt;

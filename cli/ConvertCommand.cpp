@@ -3,12 +3,12 @@
 #include <array>
 #include <string>
 
-#include "cli/OutputFiles.h"
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageInput.h"
 #include "cli/InputOptions.h"
+#include "cli/OutputFiles.h"
 #include "cli/OutputType.h"
 
 namespace {

@@ -28,11 +28,11 @@ std::string EscapeControls(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '\\': escaped += "\\\\"; continue;
-        case '\n': escaped += "\\n"; continue;
-        case '\t': escaped += "\\t"; continue;
-        case '\r': escaped += "\\r"; continue;
-        default: break;
+            case '\\': escaped += "\\\\"; continue;
+            case '\n': escaped += "\\n"; continue;
+            case '\t': escaped += "\\t"; continue;
+            case '\r': escaped += "\\r"; continue;
+            default: break;
         }
         if (byte < 0x20 || byte == 0x7F) {
             char hex[5];
@@ -45,9 +45,7 @@ std::string EscapeControls(std::string_view text) {
     return escaped;
 }
 
-void ReportError(std::string_view text) {
-    WriteLine(std::string(kToolName) + ": " + EscapeControls(text) + "\n");
-}
+void ReportError(std::string_view text) { WriteLine(std::string(kToolName) + ": " + EscapeControls(text) + "\n"); }
 
 void ReportCannotRead(std::string_view path, std::string_view cause) {
     ReportError("cannot read " + Quoted(path) + ": " + std::string(cause));
@@ -68,7 +66,6 @@ bool FinishStandardOutput() {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
     const int cause = errno;
-    ReportError(std::string("cannot write standard output: ") +
-                (cause != 0 ? std::strerror(cause) : "write error"));
+    ReportError(std::string("cannot write standard output: ") + (cause != 0 ? std::strerror(cause) : "write error"));
     return false;
 }

@@ -8,13 +8,13 @@
 #include "analysis/Histogram.h"
 #include "analysis/HistogramCsv.h"
 #include "analysis/HistogramStatistics.h"
-#include "cli/OutputFiles.h"
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageInput.h"
 #include "cli/InputOptions.h"
 #include "cli/Json.h"
+#include "cli/OutputFiles.h"
 #include "cli/OutputType.h"
 
 namespace {

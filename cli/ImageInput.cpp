@@ -86,8 +86,7 @@ bool ReadRaw(CFile& file, const ImageSize& size, CRgbImage& image, std::string& 
     cause = RawShortfall(size, file.GetLength());
     if (!cause.empty()) return false;
     if (!talo::Buffer24Bytes(size.width, size.height, talo::kMaxReaderImageBytes)) {
-        cause = "a picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                " is too large";
+        cause = "a picture of " + std::to_string(size.width) + "x" + std::to_string(size.height) + " is too large";
         return false;
     }
     if (!image.LoadRaw(file, size.width, size.height)) {

@@ -31,7 +31,7 @@ constexpr std::size_t kPngHeadBytes = 64;
 struct FileFacts {
     bool startsWithBm = false;
     std::uint64_t length = 0;
-    BmpHeaderInfo header;  // as the BMP reader sees the file
+    BmpHeaderInfo header;            // as the BMP reader sees the file
     std::vector<std::uint8_t> head;  // the first bytes, for the PNG header
 };
 

@@ -2,8 +2,7 @@
 
 #include "cli/Diagnostics.h"
 
-std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::string& path,
-                                           const CParsedArgs& args) {
+std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::string& path, const CParsedArgs& args) {
     const std::optional<std::string> from = args.Value(kFromOption.name);
     const auto type = InputTypeOf(path, from);
     if (!type) {

@@ -12,5 +12,4 @@ inline constexpr OptionSpec kSizeOption{"--size", true};
 
 // The input request for path from --from and --size; empty after a usage message
 // (unknown type word, malformed size, RAW without a size, size for a BMP file).
-std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::string& path,
-                                           const CParsedArgs& args);
+std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::string& path, const CParsedArgs& args);

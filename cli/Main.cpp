@@ -17,8 +17,7 @@
 
 namespace {
 
-const std::array<const CommandInfo*, 4> kCommands{&kInfoCommand, &kConvertCommand, &kHistogramCommand,
-                                                  &kYCbCrCommand};
+const std::array<const CommandInfo*, 4> kCommands{&kInfoCommand, &kConvertCommand, &kHistogramCommand, &kYCbCrCommand};
 
 const CommandInfo* FindCommand(std::string_view name) {
     for (const CommandInfo* command : kCommands) {
@@ -28,23 +27,25 @@ const CommandInfo* FindCommand(std::string_view name) {
 }
 
 int PrintOverview() {
-    std::printf("Usage: talo-image COMMAND [ARGUMENTS]\n\n"
-                "TALO's image core from the command line: reads BMP (every common kind), PNG\n"
-                "and headerless 8-bit grey RAW files, writes 24-bit BMP and PNG files.\n"
-                "\"-\" names standard input or output.\n\n"
-                "Commands:\n");
+    std::printf(
+        "Usage: talo-image COMMAND [ARGUMENTS]\n\n"
+        "TALO's image core from the command line: reads BMP (every common kind), PNG\n"
+        "and headerless 8-bit grey RAW files, writes 24-bit BMP and PNG files.\n"
+        "\"-\" names standard input or output.\n\n"
+        "Commands:\n");
     for (const CommandInfo* command : kCommands) {
         std::printf("  %-10s %.*s\n", std::string(command->name).c_str(), static_cast<int>(command->summary.size()),
                     command->summary.data());
     }
     std::printf("  %-10s %s\n", "help", "show this list, or the help of one command");
-    std::printf("\n"
-                "'talo-image help COMMAND' or 'talo-image COMMAND --help' explains a command.\n"
-                "Exit status: 0 success, 1 an input could not be read or an output written,\n"
-                "2 wrong usage. Errors go to standard error, one line each.\n"
-                "\n"
-                "Example:\n"
-                "  $ talo-image info *.bmp\n");
+    std::printf(
+        "\n"
+        "'talo-image help COMMAND' or 'talo-image COMMAND --help' explains a command.\n"
+        "Exit status: 0 success, 1 an input could not be read or an output written,\n"
+        "2 wrong usage. Errors go to standard error, one line each.\n"
+        "\n"
+        "Example:\n"
+        "  $ talo-image info *.bmp\n");
     return FinishStandardOutput() ? kExitSuccess : kExitFailure;
 }
 

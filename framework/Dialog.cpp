@@ -61,7 +61,8 @@ void CDialog::SetModalHook(ModalHook hook) { InstalledModalHook() = std::move(ho
 
 DialogBaseUnits CDialog::BaseUnits(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
@@ -85,31 +86,31 @@ std::unique_ptr<QDialog> CDialog::BuildWindow() const {
         const PixelRect r = ToPixels(units, c.x, c.y, c.width, c.height);
         QWidget* control = nullptr;
         switch (c.kind) {
-        case DialogControlKind::StaticIcon: {
-            auto* label = new QLabel(window);
-            label->setPixmap(IconFromResource(c.iconResource).pixmap(kIconPixels, kIconPixels));
-            label->setProperty("iconResource", c.iconResource);
-            label->setGeometry(r.x, r.y, kIconPixels, kIconPixels);
-            control = label;
-            break;
-        }
-        case DialogControlKind::StaticText: {
-            auto* label = new QLabel(QString::fromUtf8(c.text), window);
-            label->setTextFormat(Qt::PlainText);
-            label->setGeometry(r.x, r.y, r.width, r.height);
-            control = label;
-            break;
-        }
-        case DialogControlKind::PushButton: {
-            auto* button = new QPushButton(QString::fromUtf8(c.text), window);
-            button->setGeometry(r.x, r.y, r.width, r.height);
-            button->setDefault((c.style & dialogstyle::BS_DEFPUSHBUTTON) != 0);
-            button->setAutoDefault(false);
-            if (c.id == IDOK) QObject::connect(button, &QPushButton::clicked, window, &QDialog::accept);
-            if (c.id == IDCANCEL) QObject::connect(button, &QPushButton::clicked, window, &QDialog::reject);
-            control = button;
-            break;
-        }
+            case DialogControlKind::StaticIcon: {
+                auto* label = new QLabel(window);
+                label->setPixmap(IconFromResource(c.iconResource).pixmap(kIconPixels, kIconPixels));
+                label->setProperty("iconResource", c.iconResource);
+                label->setGeometry(r.x, r.y, kIconPixels, kIconPixels);
+                control = label;
+                break;
+            }
+            case DialogControlKind::StaticText: {
+                auto* label = new QLabel(QString::fromUtf8(c.text), window);
+                label->setTextFormat(Qt::PlainText);
+                label->setGeometry(r.x, r.y, r.width, r.height);
+                control = label;
+                break;
+            }
+            case DialogControlKind::PushButton: {
+                auto* button = new QPushButton(QString::fromUtf8(c.text), window);
+                button->setGeometry(r.x, r.y, r.width, r.height);
+                button->setDefault((c.style & dialogstyle::BS_DEFPUSHBUTTON) != 0);
+                button->setAutoDefault(false);
+                if (c.id == IDOK) QObject::connect(button, &QPushButton::clicked, window, &QDialog::accept);
+                if (c.id == IDCANCEL) QObject::connect(button, &QPushButton::clicked, window, &QDialog::reject);
+                control = button;
+                break;
+            }
         }
         control->setProperty("dialogControlId", c.id);
         if ((c.style & dialogstyle::WS_TABSTOP) == 0) control->setFocusPolicy(Qt::NoFocus);

@@ -8,21 +8,21 @@
 #include <filesystem>
 #include <system_error>
 
-#include "framework/core/Archive.h"
-#include "framework/core/File.h"
-#include "framework/core/FileReplacement.h"
 #include "framework/FileDialog.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
+#include "framework/core/Archive.h"
+#include "framework/core/File.h"
+#include "framework/core/FileReplacement.h"
 #include "framework/core/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
 TALO_BEGIN_COMMAND_TABLE(CDocument, CCmdTarget)
-TALO_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
-TALO_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
+    TALO_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
+    TALO_COMMAND(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs)
 TALO_END_COMMAND_TABLE()
 
 namespace {

@@ -41,9 +41,7 @@ QString CaseFreePattern(const std::string& pattern) {
 }
 
 // A default extension such as "*.*" names no extension to append.
-bool IsPlainExtension(const std::string& ext) {
-    return !ext.empty() && ext.find_first_of("*?") == std::string::npos;
-}
+bool IsPlainExtension(const std::string& ext) { return !ext.empty() && ext.find_first_of("*?") == std::string::npos; }
 
 }  // namespace
 

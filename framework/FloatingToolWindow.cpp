@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kBorder = 3;       // the raised frame around the window
+constexpr int kBorder = 3;          // the raised frame around the window
 constexpr int kGrip = kBorder + 2;  // how near an edge a press resizes
-constexpr int kGroupGap = 6;     // a separator between two groups of buttons
+constexpr int kGroupGap = 6;        // a separator between two groups of buttons
 
 // The close box's cross, in the caption's text colour so that it shows on the caption.
 QIcon CloseGlyph(int side, const QColor& colour) {
@@ -50,7 +50,7 @@ Qt::CursorShape CursorFor(Qt::Edges edges) {
 FloatingToolWindow::FloatingToolWindow(QWidget* frame, QSize iconSize)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_frame(frame), m_iconSize(iconSize) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setMouseTracking(true);  // the resize cursors follow the pointer along the border
+    setMouseTracking(true);                  // the resize cursors follow the pointer along the border
     auto* flow = new FlowLayout(kGroupGap);  // owned by this widget from setLayout on
     flow->setContentsMargins(kBorder, kBorder + CaptionHeight() + 1, kBorder, kBorder);
     // The window sizes itself to an arrangement of the buttons; Qt is not to.
@@ -121,9 +121,7 @@ QSize FloatingToolWindow::SizeForHeight(int height) const {
 
 int FloatingToolWindow::CaptionHeight() const { return fontMetrics().height() + 2; }
 
-QRect FloatingToolWindow::CaptionRect() const {
-    return {kBorder, kBorder, width() - 2 * kBorder, CaptionHeight()};
-}
+QRect FloatingToolWindow::CaptionRect() const { return {kBorder, kBorder, width() - 2 * kBorder, CaptionHeight()}; }
 
 Qt::Edges FloatingToolWindow::EdgesAt(const QPoint& pos) const {
     Qt::Edges edges;

@@ -64,7 +64,7 @@ private:
 
     QPointer<QWidget> m_frame;
     QSize m_iconSize;
-    FlowLayout* m_flow = nullptr;   // owned by this widget as its layout
+    FlowLayout* m_flow = nullptr;    // owned by this widget as its layout
     QToolButton* m_close = nullptr;  // a child
     std::vector<QPointer<QToolButton>> m_buttons;
 

@@ -13,15 +13,15 @@
 #include "framework/CommandUi.h"
 #include "framework/ControlBar.h"
 #include "framework/Document.h"
+#include "framework/IconResource.h"
 #include "framework/LockKeys.h"
 #include "framework/MenuBuilder.h"
 #include "framework/StatusBar.h"
 #include "framework/TellFailures.h"
 #include "framework/View.h"
-#include "framework/IconResource.h"
 #include "framework/WinApp.h"
-#include "framework/core/StandardIds.h"
 #include "framework/core/ResourceTables.h"
+#include "framework/core/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 

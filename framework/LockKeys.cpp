@@ -28,11 +28,8 @@ public:
             }
             case QEvent::KeyRelease:
             case QEvent::ApplicationActivate:
-            case QEvent::WindowActivate:
-                stale = true;
-                break;
-            default:
-                break;
+            case QEvent::WindowActivate: stale = true; break;
+            default: break;
         }
         return QObject::eventFilter(watched, event);
     }

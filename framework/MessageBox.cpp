@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "framework/DialogFrame.h"
-#include "framework/Wnd.h"
 #include "framework/WinApp.h"
+#include "framework/Wnd.h"
 
 namespace {
 

@@ -57,8 +57,8 @@ QPrinter& AfxGetPrinter() {
 PageFit FitOnPage(CSize content, const QRect& page) {
     PageFit fit;
     if (content.cx > 0 && content.cy > 0 && !page.isEmpty()) {
-        fit.scale = std::min({1.0, static_cast<double>(page.width()) / content.cx,
-                              static_cast<double>(page.height()) / content.cy});
+        fit.scale = std::min(
+            {1.0, static_cast<double>(page.width()) / content.cx, static_cast<double>(page.height()) / content.cy});
     }
     fit.origin = QPointF(page.left() + (page.width() - content.cx * fit.scale) / 2.0, page.top());
     return fit;
@@ -70,7 +70,8 @@ void AfxPrintPage(CView& view, QPainter& painter, CPrintInfo& info) {
     const double scaleY = device->logicalDpiY() / kViewDpi;
     painter.save();
     painter.scale(scale, scaleY);
-    info.m_rectDraw = QRect(0, 0, static_cast<int>(device->width() / scale), static_cast<int>(device->height() / scaleY));
+    info.m_rectDraw =
+        QRect(0, 0, static_cast<int>(device->width() / scale), static_cast<int>(device->height() / scaleY));
     painter.setClipRect(info.m_rectDraw);
     view.OnPrepareDC(painter, &info);
     CQtSurface surface(painter);

@@ -16,12 +16,12 @@ class QWidget;
 
 class CPrintInfo {
 public:
-    bool m_bDirect = false;    // no print dialog
-    bool m_bPreview = false;   // pages go to the preview window
+    bool m_bDirect = false;   // no print dialog
+    bool m_bPreview = false;  // pages go to the preview window
     unsigned m_nMinPage = 1;
     unsigned m_nMaxPage = 1;
     unsigned m_nCurPage = 1;
-    QRect m_rectDraw;          // the printable page in view units
+    QRect m_rectDraw;  // the printable page in view units
     QPrinter* m_pPrinter = nullptr;
 
     void SetMaxPage(unsigned page) { m_nMaxPage = page; }

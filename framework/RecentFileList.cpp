@@ -49,7 +49,7 @@ void CRecentFileList::ReadList(QSettings& profile) {
     for (int n = 1; n <= m_size; ++n) {
         const QVariant value = profile.value(Key(m_entryPrefix, n));
         const std::string path = value.typeId() == QMetaType::QByteArray ? value.toByteArray().toStdString()
-                                                                          : value.toString().toStdString();
+                                                                         : value.toString().toStdString();
         if (path.empty()) continue;
         if (std::find(m_paths.begin(), m_paths.end(), path) == m_paths.end()) m_paths.push_back(path);
     }

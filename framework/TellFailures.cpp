@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "framework/core/File.h"
 #include "framework/MessageBox.h"
+#include "framework/core/File.h"
 
 bool AfxTellFailures(const std::function<void()>& work) {
     try {

@@ -138,8 +138,7 @@ bool CToolBar::CreateEx(CWnd* parent, unsigned long ctrlStyle, unsigned long sty
         QTimer::singleShot(0, bar, [this] { TakeOverQtFloat(); });
     });
     new DockedBarWatcher(  // owned by the bar
-        bar, [this] { RememberDockArea(); },
-        [this, bar] { QTimer::singleShot(0, bar, [this] { TakeOverQtFloat(); }); },
+        bar, [this] { RememberDockArea(); }, [this, bar] { QTimer::singleShot(0, bar, [this] { TakeOverQtFloat(); }); },
         [this] { OnDockedDoubleClick(); });
     return true;
 }

@@ -127,13 +127,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
 
 bool CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
     switch (info.m_nShellCommand) {
-    case CCommandLineInfo::FileNew:
-        OnFileNew();
-        return m_pMainWnd != nullptr;
-    case CCommandLineInfo::FileOpen:
-        return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
-    case CCommandLineInfo::FileNothing:
-        return true;
+        case CCommandLineInfo::FileNew: OnFileNew(); return m_pMainWnd != nullptr;
+        case CCommandLineInfo::FileOpen: return OpenDocumentFile(info.m_strFileName.c_str()) != nullptr;
+        case CCommandLineInfo::FileNothing: return true;
     }
     return false;
 }

@@ -62,8 +62,8 @@ Layout ReadLayout(const std::uint8_t* data, std::size_t size) {
     if (b != 1 && b != 2 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return l;
     const bool os2v2 = hs == 16 || hs == 64;
     const bool direct = b == 16 || b == 32;
-    const bool allowed = c == 0 || (c == 1 && b == 8) || (c == 2 && b == 4) || (c == 3 && direct && !os2v2) ||
-                         (c == 6 && direct);
+    const bool allowed =
+        c == 0 || (c == 1 && b == 8) || (c == 2 && b == 4) || (c == 3 && direct && !os2v2) || (c == 6 && direct);
     if (!allowed) return l;
     if (l.width < 0 || l.storedHeight == INT32_MIN) return l;
     const std::int64_t height = std::llabs(l.storedHeight);
@@ -130,12 +130,12 @@ std::uint8_t Scale(std::uint32_t pixel, std::uint32_t mask) {
 // One stretch of pixels an RLE code writes, on one row; stretches never overlap,
 // since the codes only move right or on to later rows.
 struct Stretch {
-    std::uint64_t row = 0;  // in stream order
+    std::uint64_t row = 0;           // in stream order
     std::uint64_t from = 0, to = 0;  // columns [from, to), already clipped to the width
-    std::uint64_t start = 0;  // column of the code's first pixel
+    std::uint64_t start = 0;         // column of the code's first pixel
     bool literal = false;
-    std::uint8_t value = 0;   // a run's byte
-    std::size_t at = 0;       // a literal's first data byte
+    std::uint8_t value = 0;  // a run's byte
+    std::size_t at = 0;      // a literal's first data byte
 };
 
 std::vector<Stretch> DecodeRle(const std::uint8_t* data, std::size_t size, const Layout& l, std::uint64_t rows) {
@@ -180,7 +180,10 @@ std::vector<Stretch> DecodeRle(const std::uint8_t* data, std::size_t size, const
 class Reference {
 public:
     Reference(const std::uint8_t* data, std::size_t size, const BmpDeclaration& declared)
-        : m_data(data), m_size(size), m_declared(declared), m_layout(ReadLayout(data, size)),
+        : m_data(data),
+          m_size(size),
+          m_declared(declared),
+          m_layout(ReadLayout(data, size)),
           m_palette(ReadPalette(data, size, m_layout)),
           m_rowBytes((static_cast<std::uint64_t>(m_layout.width) * m_layout.bits + 31) / 32 * 4) {
         if (IsRle()) m_stretches = DecodeRle(data, size, m_layout, static_cast<std::uint64_t>(declared.height));
@@ -214,7 +217,8 @@ public:
         if (span == Span::Partial) return {0, 0, 0, false};
         if (bits == 24) return {m_data[at + 2], m_data[at + 1], m_data[at], true};
         const std::uint32_t pixel = bits == 16 ? U16(m_data + at) : U32(m_data + at);
-        return {Scale(pixel, m_layout.masks[0]), Scale(pixel, m_layout.masks[1]), Scale(pixel, m_layout.masks[2]), true};
+        return {Scale(pixel, m_layout.masks[0]), Scale(pixel, m_layout.masks[1]), Scale(pixel, m_layout.masks[2]),
+                true};
     }
 
 private:
@@ -275,8 +279,8 @@ BmpDeclaration DeclareBmp(const std::uint8_t* data, std::size_t size) {
     return d;
 }
 
-void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclaration& declared,
-                     const CRgbImage& image, std::int64_t maxFullPixels) {
+void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclaration& declared, const CRgbImage& image,
+                     std::int64_t maxFullPixels) {
     if (declared.width == 0 || declared.height == 0) return;  // no pixels, however many rows
     const Reference ref(data, size, declared);
     const std::int64_t width = declared.width, height = declared.height;
@@ -303,8 +307,7 @@ void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclar
         // Around the last pixel the data reaches, and all of the first row.
         const std::uint64_t reach = size - ref.GetLayout().pixelOffset;
         const std::uint64_t lastRow = reach / ref.RowBytes();
-        const std::int64_t lastX =
-            static_cast<std::int64_t>((reach % ref.RowBytes()) * 8 / ref.GetLayout().bits);
+        const std::int64_t lastX = static_cast<std::int64_t>((reach % ref.RowBytes()) * 8 / ref.GetLayout().bits);
         for (std::int64_t dx = -2; dx <= 2; ++dx) {
             check(lastX + dx, imageRow(lastRow));
             if (lastRow > 0) check(width - 1 + dx, imageRow(lastRow - 1));

@@ -27,5 +27,5 @@ BmpDeclaration DeclareBmp(const std::uint8_t* data, std::size_t size);
 // Pixels whose bytes the file only partly holds are not judged. Pictures of more than
 // maxFullPixels pixels are judged at a sample of places (corners, the ends of what the
 // data reaches, and a spread of others), so that huge sparse ones stay quick.
-void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclaration& declared,
-                     const CRgbImage& image, std::int64_t maxFullPixels);
+void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclaration& declared, const CRgbImage& image,
+                     std::int64_t maxFullPixels);

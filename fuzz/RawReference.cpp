@@ -8,8 +8,8 @@ void CheckRawPicture(const std::uint8_t* data, std::size_t size, std::int32_t wi
     if (size == 0 || width == 0) return;
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint64_t at = static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) +
-                                     static_cast<std::uint64_t>(x);
+            const std::uint64_t at =
+                static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) + static_cast<std::uint64_t>(x);
             const std::uint8_t want = at < size ? data[at] : data[size - 1];
             std::uint8_t red = 0, green = 0, blue = 0;
             image.GetPixel(x, y, red, green, blue);

@@ -64,7 +64,8 @@ Request Parse(const std::uint8_t* data, std::size_t size) {
     r.hasTypeName = r.overload == Overload::PathType || r.overload == Overload::PathTypeSize;
     if (r.hasTypeName) {
         const std::size_t length = in.Byte(0) % 32;
-        for (std::size_t i = 0; i < length && in.RestSize() > 0; ++i) r.typeName.push_back(static_cast<char>(in.Byte(0)));
+        for (std::size_t i = 0; i < length && in.RestSize() > 0; ++i)
+            r.typeName.push_back(static_cast<char>(in.Byte(0)));
     }
     const bool hasSize = r.overload == Overload::PathSize || r.overload == Overload::PathTypeSize;
     if (hasSize) {

@@ -141,10 +141,8 @@ bool CRgbImage::ReadBmp(CFile& file) {
             switch (header.encoding) {
                 case BmpEncoding::Indexed:
                     return RowsNotReached(range, ReadIndexedRows(view, header.bitCount, table, range));
-                case BmpEncoding::BitMasks:
-                    return RowsNotReached(range, ReadMaskedRows(view, header, range));
-                default:
-                    break;
+                case BmpEncoding::BitMasks: return RowsNotReached(range, ReadMaskedRows(view, header, range));
+                default: break;
             }
             if (range.topDown) return RowsNotReached(range, ReadTopDownTrueColourRows(view, range));
             const std::size_t got = ReadTrueColourRows(view, range);
@@ -154,12 +152,8 @@ bool CRgbImage::ReadBmp(CFile& file) {
         return true;
     }
     switch (header.encoding) {
-        case BmpEncoding::Indexed:
-            blackenFrom(ReadIndexedRows(file, header.bitCount, table, rows));
-            break;
-        case BmpEncoding::BitMasks:
-            blackenFrom(ReadMaskedRows(file, header, rows));
-            break;
+        case BmpEncoding::Indexed: blackenFrom(ReadIndexedRows(file, header.bitCount, table, rows)); break;
+        case BmpEncoding::BitMasks: blackenFrom(ReadMaskedRows(file, header, rows)); break;
         case BmpEncoding::Rle8:
         case BmpEncoding::Rle4:
             // Pixels the codes never write show palette entry 0.

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr std::uint32_t kKnownHeaderSizes[] = {
-    kOs2v1HeaderBytes, kOs2v2ShortHeaderBytes, kBitmapInfoHeaderBytes, kRgbMasksHeaderBytes,
-    kRgbaMasksHeaderBytes, kOs2v2HeaderBytes, kV4HeaderBytes, kV5HeaderBytes};
+constexpr std::uint32_t kKnownHeaderSizes[] = {kOs2v1HeaderBytes,    kOs2v2ShortHeaderBytes, kBitmapInfoHeaderBytes,
+                                               kRgbMasksHeaderBytes, kRgbaMasksHeaderBytes,  kOs2v2HeaderBytes,
+                                               kV4HeaderBytes,       kV5HeaderBytes};
 
 // Masks of the uncompressed direct-colour depths; 32-bit's top byte is unused.
 constexpr BmpMasks kDefault16Masks{0x7C00, 0x03E0, 0x001F, 0};
@@ -31,9 +31,7 @@ bool IsOs2v2(std::uint32_t headerSize) {
     return headerSize == kOs2v2ShortHeaderBytes || headerSize == kOs2v2HeaderBytes;
 }
 
-bool UsesMasks(std::uint32_t compression) {
-    return compression == kBmpBitFields || compression == kBmpAlphaBitFields;
-}
+bool UsesMasks(std::uint32_t compression) { return compression == kBmpBitFields || compression == kBmpAlphaBitFields; }
 
 // The encoding a compression code names at a bit count; false when it names none.
 bool EncodingOf(const BITMAPINFOHEADER& info, BmpEncoding& encoding) {
@@ -72,7 +70,13 @@ BmpVerdict CheckInfoHeader(const BITMAPINFOHEADER& info) {
     const bool embedded = (info.biCompression == kBmpJpeg && !IsOs2v2(info.biSize)) || info.biCompression == kBmpPng;
     if (embedded) return BmpVerdict::Compressed;
     switch (info.biBitCount) {
-        case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
         default: return BmpVerdict::UnsupportedBitCount;
     }
     BmpEncoding encoding{};
@@ -255,9 +259,13 @@ std::string BmpCompressionName(const BmpHeaderInfo& header) {
         case kBmpUncompressed: return "";
         case kBmpRle8: return "RLE8";
         case kBmpRle4: return "RLE4";
-        case kBmpJpeg: if (!IsOs2v2(header.headerSize)) return "JPEG"; break;
+        case kBmpJpeg:
+            if (!IsOs2v2(header.headerSize)) return "JPEG";
+            break;
         case kBmpPng: return "PNG";
-        case kBmpBitFields: if (!IsOs2v2(header.headerSize)) return "BITFIELDS"; break;
+        case kBmpBitFields:
+            if (!IsOs2v2(header.headerSize)) return "BITFIELDS";
+            break;
         case kBmpAlphaBitFields: return "ALPHABITFIELDS";
         default: break;
     }

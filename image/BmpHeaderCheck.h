@@ -15,21 +15,21 @@ class CFile;
 enum class BmpVerdict : std::uint8_t {
     Accepted,
     CannotOpen,
-    ShortFileHeader,      // fewer than 14 bytes
-    BadSignature,         // bfType is not "BM"
-    ShortInfoHeader,      // the file ends inside the info header or the masks behind it
+    ShortFileHeader,        // fewer than 14 bytes
+    BadSignature,           // bfType is not "BM"
+    ShortInfoHeader,        // the file ends inside the info header or the masks behind it
     UnsupportedHeaderSize,  // biSize not 12, 16, 40, 52, 56, 64, 108 or 124
-    UnsupportedBitCount,  // not 1, 2, 4, 8, 16, 24 or 32
-    Compressed,           // a compression code this reader does not decode with this bit count
-    BadBitMasks,          // a mask whose bits are not contiguous, or masks that overlap
+    UnsupportedBitCount,    // not 1, 2, 4, 8, 16, 24 or 32
+    Compressed,             // a compression code this reader does not decode with this bit count
+    BadBitMasks,            // a mask whose bits are not contiguous, or masks that overlap
     NegativeWidth,
-    TooLarge,             // the 24-bit buffer would exceed the reader's limit
-    HeightOutOfRange,     // biHeight is INT32_MIN, which has no positive row count
+    TooLarge,          // the 24-bit buffer would exceed the reader's limit
+    HeightOutOfRange,  // biHeight is INT32_MIN, which has no positive row count
 };
 
 // How the pixel data is stored, and so which row source decodes it.
 enum class BmpEncoding : std::uint8_t {
-    Indexed,     // uncompressed palette indices of 1, 2, 4 or 8 bits
+    Indexed,  // uncompressed palette indices of 1, 2, 4 or 8 bits
     Rle8,
     Rle4,
     TrueColour,  // uncompressed 24-bit blue, green, red
@@ -43,16 +43,16 @@ struct BmpMasks {
 
 struct BmpHeaderInfo {
     BmpVerdict verdict = BmpVerdict::CannotOpen;
-    std::int32_t width = 0;        // as stored
-    std::int32_t height = 0;       // as stored; negative for top-down rows
+    std::int32_t width = 0;   // as stored
+    std::int32_t height = 0;  // as stored; negative for top-down rows
     std::uint16_t bitCount = 0;
     std::uint32_t headerSize = 0;  // biSize
     std::uint32_t compression = 0;
-    std::uint32_t offBits = 0;     // bfOffBits: where the pixel rows start
+    std::uint32_t offBits = 0;  // bfOffBits: where the pixel rows start
     // The rest is set only for accepted files.
     BmpEncoding encoding = BmpEncoding::TrueColour;
-    BmpMasks masks;                // the masks the pixels are decoded with (BitMasks only)
-    bool alphaIgnored = false;     // the file names an alpha channel; pixels show their colour
+    BmpMasks masks;             // the masks the pixels are decoded with (BitMasks only)
+    bool alphaIgnored = false;  // the file names an alpha channel; pixels show their colour
     // Palette entries that stand between the info header and the pixels, at most
     // 2^bitCount; 0 for direct colours. Entries are paletteEntryBytes long (3 under an
     // OS/2 1.x header, else 4) and start at paletteOffset.

@@ -68,7 +68,7 @@ std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const BmpColour
             Expand4(data, n, pairs, out);
         });
     }
-    return StreamBmpRows(file, rowBytes, bitCount, rows, [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) {
-        ExpandBits(data, n, bitCount, table, out);
-    });
+    return StreamBmpRows(
+        file, rowBytes, bitCount, rows,
+        [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) { ExpandBits(data, n, bitCount, table, out); });
 }

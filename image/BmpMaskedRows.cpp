@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr unsigned kMaxTabledBits = 16;                // wider fields are scaled by arithmetic
+constexpr unsigned kMaxTabledBits = 16;                      // wider fields are scaled by arithmetic
 constexpr std::size_t kWholePixelTableMinPixels = 1u << 14;  // below this a 16-bit table costs more than it saves
 constexpr BmpMasks kBgrxMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 
@@ -23,7 +23,9 @@ std::uint8_t ScaleField(std::uint64_t value, unsigned bits) {
 class Channel {
 public:
     explicit Channel(std::uint32_t mask)
-        : m_mask(mask), m_shift(mask == 0 ? 0 : unsigned(std::countr_zero(mask))), m_bits(unsigned(std::popcount(mask))) {
+        : m_mask(mask),
+          m_shift(mask == 0 ? 0 : unsigned(std::countr_zero(mask))),
+          m_bits(unsigned(std::popcount(mask))) {
         if (m_bits > kMaxTabledBits) return;
         m_levels.resize(std::size_t{1} << m_bits);
         for (std::size_t v = 0; v < m_levels.size(); ++v) m_levels[v] = ScaleField(v, m_bits);
@@ -76,24 +78,28 @@ std::size_t ReadMaskedRows(CFile& file, const BmpHeaderInfo& header, const BmpRo
     if (header.bitCount == 32 && SameColourMasks(header.masks, kBgrxMasks)) {
         // Blue, green, red already lie in the low three bytes of each pixel.
         return StreamBmpRows(file, rowBytes, 32, rows, [](std::uint8_t* out, const std::uint8_t* data, std::size_t n) {
-            ExpandWords(data, n, 4, [](const std::uint8_t* p) { return U32At(p); }, out);
+            ExpandWords(
+                data, n, 4, [](const std::uint8_t* p) { return U32At(p); }, out);
         });
     }
     const MaskedPixels masked(header.masks);
     if (header.bitCount == 32) {
         return StreamBmpRows(file, rowBytes, 32, rows, [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) {
-            ExpandWords(data, n, 4, [&](const std::uint8_t* p) { return masked.Bgr(U32At(p)); }, out);
+            ExpandWords(
+                data, n, 4, [&](const std::uint8_t* p) { return masked.Bgr(U32At(p)); }, out);
         });
     }
     if (rows.width * rows.count < kWholePixelTableMinPixels) {
         return StreamBmpRows(file, rowBytes, 16, rows, [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) {
-            ExpandWords(data, n, 2, [&](const std::uint8_t* p) { return masked.Bgr(U16At(p)); }, out);
+            ExpandWords(
+                data, n, 2, [&](const std::uint8_t* p) { return masked.Bgr(U16At(p)); }, out);
         });
     }
     // Every 16-bit pixel value's colour, so that a pixel costs one lookup.
     const auto table = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{1} << 16);
     for (std::uint32_t v = 0; v < (1u << 16); ++v) table[v] = masked.Bgr(v);
     return StreamBmpRows(file, rowBytes, 16, rows, [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) {
-        ExpandWords(data, n, 2, [&](const std::uint8_t* p) { return table[U16At(p)]; }, out);
+        ExpandWords(
+            data, n, 2, [&](const std::uint8_t* p) { return table[U16At(p)]; }, out);
     });
 }

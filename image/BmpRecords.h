@@ -14,9 +14,9 @@ inline constexpr std::size_t kInfoHeaderBytes = kBitmapInfoHeaderBytes;  // 40
 inline constexpr std::uint16_t kBmpSignature = 0x4D42;                   // "BM" read little-endian
 
 // Info-header sizes (biSize) of the header kinds a reader meets.
-inline constexpr std::uint32_t kOs2v1HeaderBytes = 12;   // OS/2 1.x: 16-bit width and height
+inline constexpr std::uint32_t kOs2v1HeaderBytes = 12;       // OS/2 1.x: 16-bit width and height
 inline constexpr std::uint32_t kOs2v2ShortHeaderBytes = 16;  // OS/2 2.x cut after the bit count
-inline constexpr std::uint32_t kOs2v2HeaderBytes = 64;   // OS/2 2.x: first 40 bytes as below
+inline constexpr std::uint32_t kOs2v2HeaderBytes = 64;       // OS/2 2.x: first 40 bytes as below
 inline constexpr std::uint32_t kRgbMasksHeaderBytes = 52;    // 40 + three masks
 inline constexpr std::uint32_t kRgbaMasksHeaderBytes = 56;   // 40 + four masks
 inline constexpr std::uint32_t kV4HeaderBytes = 108;
@@ -33,8 +33,8 @@ inline constexpr std::uint32_t kBmpPng = 5;
 inline constexpr std::uint32_t kBmpAlphaBitFields = 6;
 static_assert(kBmpUncompressed == BI_RGB);
 
-inline constexpr std::size_t kMaskBytes = 4;  // one 32-bit mask per channel
-inline constexpr std::size_t kPaletteEntryBytes = 4;      // RGBQUAD: blue, green, red, unused
+inline constexpr std::size_t kMaskBytes = 4;               // one 32-bit mask per channel
+inline constexpr std::size_t kPaletteEntryBytes = 4;       // RGBQUAD: blue, green, red, unused
 inline constexpr std::size_t kOs2v1PaletteEntryBytes = 3;  // RGBTRIPLE: blue, green, red
 inline constexpr std::size_t kMaxPaletteEntries = 256;
 

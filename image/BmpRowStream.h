@@ -53,7 +53,8 @@ std::size_t StreamBmpRows(CFile& file, std::uint64_t rowBytes, unsigned bitsPerP
     for (std::size_t row = 0; row < rows.count; ++row) {
         std::uint8_t* const out = rows.RowOf(row);
         for (std::uint64_t offset = 0; offset < rowBytes; offset += kBmpReadBlockBytes) {
-            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBmpReadBlockBytes, rowBytes - offset));
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::uint64_t>(kBmpReadBlockBytes, rowBytes - offset));
             const std::size_t got = file.Read(block.get(), want);
             const std::size_t from = wholePixels(offset);
             const std::size_t to = wholePixels(offset + got);

@@ -145,14 +145,12 @@ TALO_VECTOR_CLONES void InverseRowGeneric(std::uint8_t* row, std::size_t pixels)
 // formulation (framework/core/YCbCrRowsAvx512.h); the few pixels left at a row's end,
 // and other processors, take the loops above.
 void ForwardRow(std::uint8_t* row, std::size_t pixels) {
-    const std::size_t done =
-        talo::HaveAvx512Rows() ? talo::ForwardRowAvx512(row, pixels) : 0;
+    const std::size_t done = talo::HaveAvx512Rows() ? talo::ForwardRowAvx512(row, pixels) : 0;
     ForwardRowGeneric(row + 3 * done, pixels - done);
 }
 
 void InverseRow(std::uint8_t* row, std::size_t pixels) {
-    const std::size_t done =
-        talo::HaveAvx512Rows() ? talo::InverseRowAvx512(row, pixels) : 0;
+    const std::size_t done = talo::HaveAvx512Rows() ? talo::InverseRowAvx512(row, pixels) : 0;
     InverseRowGeneric(row + 3 * done, pixels - done);
 }
 

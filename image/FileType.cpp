@@ -53,13 +53,11 @@ bool CRgbImage::Load(const char* path, const char* typeName, std::int32_t width,
 
     // A type name, even an empty one, overrides the path's own extension.
     switch (GetFileType(typeName != nullptr ? typeName : path)) {
-    case IMAGE_TYPE_BMP:
-        return LoadBmp(path);
-    case IMAGE_TYPE_RAW:
-        if (width == kNoSize || height == kNoSize) return LoadRaw(path);
-        return LoadRaw(path, width, height);
-    default:
-        return false;
+        case IMAGE_TYPE_BMP: return LoadBmp(path);
+        case IMAGE_TYPE_RAW:
+            if (width == kNoSize || height == kNoSize) return LoadRaw(path);
+            return LoadRaw(path, width, height);
+        default: return false;
     }
 }
 
@@ -68,11 +66,8 @@ bool CRgbImage::Save(const char* path) { return Save(path, nullptr); }
 bool CRgbImage::Save(const char* path, const char* typeName) {
     if (path == nullptr) return false;
     switch (GetFileType(typeName != nullptr ? typeName : path)) {
-    case IMAGE_TYPE_BMP:
-        return SaveBmp(path);
-    case IMAGE_TYPE_RAW:
-        return SaveRaw(path);
-    default:
-        return false;
+        case IMAGE_TYPE_BMP: return SaveBmp(path);
+        case IMAGE_TYPE_RAW: return SaveRaw(path);
+        default: return false;
     }
 }

@@ -82,9 +82,10 @@ void CRgbImage::Clear() {
     // A large fresh buffer is mostly page faults, which every thread can take at once.
     const std::size_t stride = static_cast<std::size_t>(m_stride);
     const std::size_t rows = static_cast<std::size_t>(m_height);
-    talo::ForEachRange(rows, talo::RangesFor(rows, stride), [this, stride](std::size_t, std::size_t begin, std::size_t end) {
-        std::memset(m_pixels + begin * stride, 0, (end - begin) * stride);
-    });
+    talo::ForEachRange(rows, talo::RangesFor(rows, stride),
+                       [this, stride](std::size_t, std::size_t begin, std::size_t end) {
+                           std::memset(m_pixels + begin * stride, 0, (end - begin) * stride);
+                       });
 }
 
 void CRgbImage::ZeroRange(std::size_t offset, std::size_t count) {
@@ -111,6 +112,6 @@ void CRgbImage::SetPixel(std::int32_t x, std::int32_t y, std::uint8_t grey) { Se
 void CRgbImage::Draw(CDrawingSurface* surface, std::int32_t x, std::int32_t y, std::int32_t width,
                      std::int32_t height) const {
     if (m_pixels == nullptr) return;
-    StretchDIBits(surface, x, y, width, height, 0, 0, m_width, m_height, m_pixels, &m_infoHeader,
-                  DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(surface, x, y, width, height, 0, 0, m_width, m_height, m_pixels, &m_infoHeader, DIB_RGB_COLORS,
+                  SRCCOPY);
 }

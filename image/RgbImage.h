@@ -40,14 +40,12 @@ public:
 
     std::int32_t GetWidth() const { return m_width; }
     std::int32_t GetHeight() const { return m_height; }
-    void GetPixel(std::int32_t x, std::int32_t y, std::uint8_t& red, std::uint8_t& green,
-                  std::uint8_t& blue) const;
+    void GetPixel(std::int32_t x, std::int32_t y, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) const;
     void SetPixel(std::int32_t x, std::int32_t y, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     void SetPixel(std::int32_t x, std::int32_t y, std::uint8_t grey);
 
     // Stretches the whole image onto the destination rectangle of the surface.
-    void Draw(CDrawingSurface* surface, std::int32_t x, std::int32_t y, std::int32_t width,
-              std::int32_t height) const;
+    void Draw(CDrawingSurface* surface, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) const;
 
     // BMP files: 1-, 2-, 4-, 8-bit palette, 16-, 24-, 32-bit direct colour, RLE8, RLE4
     // and bit masks in, under OS/2 and Windows headers; 24-bit out. Alpha is ignored.

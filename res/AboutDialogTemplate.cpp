@@ -21,7 +21,10 @@ const DialogControlTemplate kAboutControls[] = {
 const DialogTemplate kAboutTemplate = {
     IDD_ABOUTBOX,
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-    0, 0, 235, 55,
+    0,
+    0,
+    235,
+    55,
     "TALO 정보",
     9,
     "굴림",

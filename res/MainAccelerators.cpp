@@ -1,7 +1,7 @@
 // Accelerator table 128: fourteen keys, several for some commands.
+#include "framework/core/ResourceTables.h"
 #include "framework/core/StandardIds.h"
 #include "res/Resource.h"
-#include "framework/core/ResourceTables.h"
 
 namespace talo::res {
 namespace {

@@ -1,7 +1,7 @@
 // Menu 128: the main frame's menu bar.
+#include "framework/core/ResourceTables.h"
 #include "framework/core/StandardIds.h"
 #include "res/Resource.h"
-#include "framework/core/ResourceTables.h"
 
 namespace talo::res {
 namespace {
@@ -24,10 +24,8 @@ constexpr MenuItem kFileItems[] = {
 };
 
 constexpr MenuItem kEditItems[] = {
-    {"취소(&U)", "Ctrl+Z", ID_EDIT_UNDO, false},
-    kSeparator,
-    {"잘라내기(&T)", "Ctrl+X", ID_EDIT_CUT, false},
-    {"복사(&C)", "Ctrl+C", ID_EDIT_COPY, false},
+    {"취소(&U)", "Ctrl+Z", ID_EDIT_UNDO, false},      kSeparator,
+    {"잘라내기(&T)", "Ctrl+X", ID_EDIT_CUT, false},   {"복사(&C)", "Ctrl+C", ID_EDIT_COPY, false},
     {"붙여넣기(&P)", "Ctrl+V", ID_EDIT_PASTE, false},
 };
 
@@ -45,11 +43,8 @@ constexpr MenuItem kPracticeItems[] = {
 };
 
 constexpr MenuPopup kMainPopups[] = {
-    {"파일(&F)", kFileItems},
-    {"편집(&E)", kEditItems},
-    {"보기(&V)", kViewItems},
-    {"도움말(&H)", kHelpItems},
-    {"실습", kPracticeItems},
+    {"파일(&F)", kFileItems},   {"편집(&E)", kEditItems}, {"보기(&V)", kViewItems},
+    {"도움말(&H)", kHelpItems}, {"실습", kPracticeItems},
 };
 
 constexpr Menu kMenus[] = {

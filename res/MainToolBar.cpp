@@ -1,19 +1,14 @@
 // Toolbar 128: eight buttons in four groups; its images are bitmap 128.
+#include "framework/core/ResourceTables.h"
 #include "framework/core/StandardIds.h"
 #include "res/Resource.h"
-#include "framework/core/ResourceTables.h"
 
 namespace talo::res {
 namespace {
 
 constexpr unsigned kMainButtons[] = {
-    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE,
-    kToolBarSeparator,
-    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-    kToolBarSeparator,
-    ID_FILE_PRINT,
-    kToolBarSeparator,
-    ID_APP_ABOUT,
+    ID_FILE_NEW,   ID_FILE_OPEN,      ID_FILE_SAVE,  kToolBarSeparator, ID_EDIT_CUT,  ID_EDIT_COPY,
+    ID_EDIT_PASTE, kToolBarSeparator, ID_FILE_PRINT, kToolBarSeparator, ID_APP_ABOUT,
 };
 
 constexpr ToolBar kToolBars[] = {

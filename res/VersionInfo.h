@@ -22,7 +22,7 @@ struct VersionInfo {
     std::uint32_t os;
     std::uint32_t fileType;
     std::uint32_t fileSubtype;
-    std::uint16_t language;   // of the string table and the translation entry
+    std::uint16_t language;  // of the string table and the translation entry
     std::uint16_t codePage;
     std::array<VersionString, 9> strings;  // in the block's order
 };

@@ -25,14 +25,14 @@ using CommandHandler = void (CCmdTarget::*)();
 using CommandUpdateHandler = void (CCmdTarget::*)(CCmdUI*);
 
 struct CommandEntry {
-    unsigned id;                    // 0 ends a table
-    CommandHandler handler;         // may be null for an entry that only updates
-    CommandUpdateHandler update;    // null: enabled, no check mark
+    unsigned id;                  // 0 ends a table
+    CommandHandler handler;       // may be null for an entry that only updates
+    CommandUpdateHandler update;  // null: enabled, no check mark
 };
 
 struct CommandTable {
-    const CommandTable* base;       // null at the root
-    const CommandEntry* entries;    // ends with id 0
+    const CommandTable* base;     // null at the root
+    const CommandEntry* entries;  // ends with id 0
 };
 
 class CCmdTarget : public CObject {
@@ -55,21 +55,24 @@ protected:
 };
 
 // In a class body that has its own command table.
-#define TALO_DECLARE_COMMAND_TABLE()                              \
-protected:                                                        \
-    static const CommandEntry commandEntries_[];                  \
-    static const CommandTable commandTable_;                      \
-                                                                  \
-public:                                                           \
+#define TALO_DECLARE_COMMAND_TABLE()             \
+protected:                                       \
+    static const CommandEntry commandEntries_[]; \
+    static const CommandTable commandTable_;     \
+                                                 \
+public:                                          \
     const CommandTable* GetCommandTable() const override { return &commandTable_; }
 
-#define TALO_BEGIN_COMMAND_TABLE(cls, base)                               \
+#define TALO_BEGIN_COMMAND_TABLE(cls, base)                                               \
     const CommandTable cls::commandTable_ = {&base::commandTable_, cls::commandEntries_}; \
     const CommandEntry cls::commandEntries_[] = {
-
 #define TALO_COMMAND(id, handler) {static_cast<unsigned>(id), static_cast<CommandHandler>(handler), nullptr},
-#define TALO_COMMAND_UPDATE(id, updater) {static_cast<unsigned>(id), nullptr, static_cast<CommandUpdateHandler>(updater)},
+#define TALO_COMMAND_UPDATE(id, updater) \
+    {static_cast<unsigned>(id), nullptr, static_cast<CommandUpdateHandler>(updater)},
 #define TALO_COMMAND_WITH_UPDATE(id, handler, updater) \
     {static_cast<unsigned>(id), static_cast<CommandHandler>(handler), static_cast<CommandUpdateHandler>(updater)},
 
-#define TALO_END_COMMAND_TABLE() {0, nullptr, nullptr}};
+#define TALO_END_COMMAND_TABLE() \
+    { 0, nullptr, nullptr }      \
+    }                            \
+    ;

@@ -12,20 +12,20 @@ enum class DialogControlKind { StaticIcon, StaticText, PushButton };
 
 struct DialogControlTemplate {
     DialogControlKind kind;
-    const char* text;           // UTF-8; unused for icons
-    unsigned iconResource;      // icon resource id for StaticIcon, else 0
-    int id;                     // -1 for controls nobody addresses
-    int x, y, width, height;    // dialog units
+    const char* text;         // UTF-8; unused for icons
+    unsigned iconResource;    // icon resource id for StaticIcon, else 0
+    int id;                   // -1 for controls nobody addresses
+    int x, y, width, height;  // dialog units
     std::uint32_t style;
 };
 
 struct DialogTemplate {
     unsigned resourceId;
     std::uint32_t style;
-    int x, y, width, height;    // dialog units
-    const char* caption;        // UTF-8
+    int x, y, width, height;  // dialog units
+    const char* caption;      // UTF-8
     int pointSize;
-    const char* faceName;       // UTF-8
+    const char* faceName;  // UTF-8
     const DialogControlTemplate* controls;
     std::size_t controlCount;
 };

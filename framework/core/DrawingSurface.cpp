@@ -1,8 +1,8 @@
 #include "framework/core/DrawingSurface.h"
 
-int StretchDIBits(CDrawingSurface* surface, int xDest, int yDest, int destWidth, int destHeight,
-                  int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
-                  const BITMAPINFOHEADER* info, std::uint32_t usage, std::uint32_t rop) {
+int StretchDIBits(CDrawingSurface* surface, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFOHEADER* info, std::uint32_t usage,
+                  std::uint32_t rop) {
     if (surface == nullptr || bits == nullptr || info == nullptr) return 0;
     if (usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
     if (info->biBitCount != 24 || info->biCompression != BI_RGB) return 0;

@@ -23,6 +23,6 @@ public:
 };
 
 // The drawing call. Only DIB_RGB_COLORS and SRCCOPY are supported; anything else draws nothing.
-int StretchDIBits(CDrawingSurface* surface, int xDest, int yDest, int destWidth, int destHeight,
-                  int xSrc, int ySrc, int srcWidth, int srcHeight, const void* bits,
-                  const BITMAPINFOHEADER* info, std::uint32_t usage, std::uint32_t rop);
+int StretchDIBits(CDrawingSurface* surface, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
+                  int srcWidth, int srcHeight, const void* bits, const BITMAPINFOHEADER* info, std::uint32_t usage,
+                  std::uint32_t rop);

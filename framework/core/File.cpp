@@ -91,7 +91,8 @@ bool CFile::OpenBytes(const void* data, std::size_t size, const char* name) {
 }
 
 void CFile::Fail(const char* operation, int cause) const {
-    throw CFileException(m_path, cause, std::string(operation) + " failed on '" + m_path + "': " + std::strerror(cause));
+    throw CFileException(m_path, cause,
+                         std::string(operation) + " failed on '" + m_path + "': " + std::strerror(cause));
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t count) {

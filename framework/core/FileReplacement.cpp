@@ -52,7 +52,7 @@ void MakeTempName(char (&name)[16]) {
     unsigned char noise[kRandomChars] = {};
     if (::getrandom(noise, sizeof noise, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof noise)) {
         // No entropy yet (early boot): the clock and the process id still differ per call.
-        timespec now {};
+        timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(::getpid()) << 32);
         for (auto& byte : noise) {

@@ -22,8 +22,8 @@
 // can remove them with RemoveStagedFiles (see there) before the process dies.
 
 #include <span>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 
 #include "framework/core/File.h"
 
@@ -69,11 +69,11 @@ private:
     void CloseFolder() noexcept;
 
     CFile m_file;
-    int m_folder = -1;     // the folder holding the target and the temporary file
+    int m_folder = -1;  // the folder holding the target and the temporary file
     bool m_folderSyncable = false;
     bool m_inPlace = false;
     bool m_replacing = false;  // an existing regular file, whose replacement is flushed
-    int m_slot = -1;       // this replacement's entry in the table of temporary files
+    int m_slot = -1;           // this replacement's entry in the table of temporary files
     char m_tempName[16] = {};
     std::string m_targetName;  // the final name in m_folder
 };

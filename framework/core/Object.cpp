@@ -13,4 +13,6 @@ bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const {
 
 bool CObject::IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
 
-void CObject::Dump(std::ostream& out) const { out << "a " << GetRuntimeClass()->m_lpszClassName << " at " << this << '\n'; }
+void CObject::Dump(std::ostream& out) const {
+    out << "a " << GetRuntimeClass()->m_lpszClassName << " at " << this << '\n';
+}

@@ -9,8 +9,8 @@ class CObject;
 
 struct CRuntimeClass {
     const char* m_lpszClassName;
-    std::uint32_t m_wSchema;              // 0xFFFF: no archive version
-    CObject* (*m_pfnCreateObject)();      // null for classes that cannot be created by class
+    std::uint32_t m_wSchema;          // 0xFFFF: no archive version
+    CObject* (*m_pfnCreateObject)();  // null for classes that cannot be created by class
     const CRuntimeClass* m_pBaseClass;
 
     // A fresh object of this class, or null when the class is not creatable.
@@ -33,9 +33,9 @@ public:
 #define TALO_RUNTIME_CLASS(cls) (&cls::class##cls)
 
 // In a class body: the class has a run-time class record.
-#define TALO_DECLARE_DYNAMIC(cls)              \
-public:                                        \
-    static const CRuntimeClass class##cls;     \
+#define TALO_DECLARE_DYNAMIC(cls)          \
+public:                                    \
+    static const CRuntimeClass class##cls; \
     const CRuntimeClass* GetRuntimeClass() const override;
 
 // In a class body: as above, and the framework can create the class by its record.
@@ -43,12 +43,12 @@ public:                                        \
     TALO_DECLARE_DYNAMIC(cls)       \
     static CObject* CreateObject();
 
-#define TALO_IMPLEMENT_RUNTIMECLASS(cls, base, schema, create)                                  \
-    const CRuntimeClass cls::class##cls = {#cls, schema, create, TALO_RUNTIME_CLASS(base)};      \
+#define TALO_IMPLEMENT_RUNTIMECLASS(cls, base, schema, create)                              \
+    const CRuntimeClass cls::class##cls = {#cls, schema, create, TALO_RUNTIME_CLASS(base)}; \
     const CRuntimeClass* cls::GetRuntimeClass() const { return TALO_RUNTIME_CLASS(cls); }
 
 #define TALO_IMPLEMENT_DYNAMIC(cls, base) TALO_IMPLEMENT_RUNTIMECLASS(cls, base, 0xFFFF, nullptr)
 
-#define TALO_IMPLEMENT_DYNCREATE(cls, base)        \
+#define TALO_IMPLEMENT_DYNCREATE(cls, base)          \
     CObject* cls::CreateObject() { return new cls; } \
     TALO_IMPLEMENT_RUNTIMECLASS(cls, base, 0xFFFF, cls::CreateObject)

@@ -10,10 +10,10 @@ namespace talo::res {
 
 // One menu item. A separator has id 0 and no label.
 struct MenuItem {
-    const char* label;       // "&" marks the mnemonic
-    const char* accelText;   // shown right of the label; null when none
+    const char* label;      // "&" marks the mnemonic
+    const char* accelText;  // shown right of the label; null when none
     unsigned id;
-    bool grayed;             // disabled in the resource itself
+    bool grayed;  // disabled in the resource itself
 };
 
 struct MenuPopup {

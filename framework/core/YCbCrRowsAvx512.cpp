@@ -17,7 +17,7 @@ namespace talo {
 
 namespace {
 
-constexpr std::size_t kGroup = 16;                      // pixels a step
+constexpr std::size_t kGroup = 16;                           // pixels a step
 constexpr __mmask64 kGroupBytes = (__mmask64{1} << 48) - 1;  // their 48 bytes
 constexpr std::size_t kLoadBytes = 64;
 
@@ -31,8 +31,8 @@ struct Channels {
 // One channel's bytes of four pixels to 32-bit lanes, in every 128-bit lane.
 TALO_AVX512 inline __m512 Spread(__m512i lanes, char first) {
     const char z = static_cast<char>(0x80);
-    const __m128i lane = _mm_setr_epi8(first, z, z, z, char(first + 3), z, z, z, char(first + 6), z, z, z,
-                                       char(first + 9), z, z, z);
+    const __m128i lane =
+        _mm_setr_epi8(first, z, z, z, char(first + 3), z, z, z, char(first + 6), z, z, z, char(first + 9), z, z, z);
     return _mm512_cvtepi32_ps(_mm512_shuffle_epi8(lanes, _mm512_broadcast_i32x4(lane)));
 }
 
@@ -190,9 +190,9 @@ TALO_AVX512 std::size_t InverseRowAvx512(std::uint8_t* row, std::size_t pixels) 
         const __m512 y = _mm512_mul_ps(c.c2, _mm512_set1_ps(1164.0f));
         const __m512 cr = c.c1, cb = c.c0;
         __mmask16 wr, wg, wb;
-        __m512i r = Divide(AddTerms(y, cr, 1596.0f, -222912.0f), wr);  // -16 x 1164 - 128 x 1596
+        __m512i r = Divide(AddTerms(y, cr, 1596.0f, -222912.0f), wr);                       // -16 x 1164 - 128 x 1596
         __m512i g = Divide(AddTerms(AddTerm(y, cr, -813.0f), cb, -392.0f, 135616.0f), wg);  // + 128 x (813 + 392)
-        __m512i b = Divide(AddTerms(y, cb, 2017.0f, -276800.0f), wb);  // -16 x 1164 - 128 x 2017
+        __m512i b = Divide(AddTerms(y, cb, 2017.0f, -276800.0f), wb);                       // -16 x 1164 - 128 x 2017
         // A group with an open pixel (about one in five on noise: 1164 and 1596 share the
         // factor 4 with 1000) is worked by the rule itself.
         if ((OpenInverse(r, wr) | OpenInverse(g, wg) | OpenInverse(b, wb)) != 0) InverseByDoubles(c, r, g, b);

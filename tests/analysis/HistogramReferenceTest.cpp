@@ -56,7 +56,8 @@ void ReferenceChart(const Table& counts, CRgbImage& chart, std::uint8_t r, std::
     }
 }
 
-using PixelRule = std::function<void(std::int32_t x, std::int32_t y, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b)>;
+using PixelRule =
+    std::function<void(std::int32_t x, std::int32_t y, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b)>;
 
 CRgbImage Picture(std::int32_t width, std::int32_t height, const PixelRule& rule) {
     CRgbImage image(width, height);
@@ -91,7 +92,9 @@ TEST(HistogramReference, CountsAndChartsMatchTheStraightforwardComputation) {
         {"noise, odd width", 61, 37, noise},
         {"noise, rows of 1 to 3 pixels", 3, 50, noise},
         {"single colour, width a multiple of 4", 64, 9,
-         [](std::int32_t, std::int32_t, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) { r = 128, g = 64, b = 255; }},
+         [](std::int32_t, std::int32_t, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
+             r = 128, g = 64, b = 255;
+         }},
         {"single colour, padded rows", 101, 13,
          [](std::int32_t, std::int32_t, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) { r = 7, g = 7, b = 200; }},
         {"gradient", 203, 50,
@@ -112,9 +115,8 @@ TEST(HistogramReference, CountsAndChartsMatchTheStraightforwardComputation) {
              if ((y / 20) % 2 == 0) return noise(x, y, r, g, b);
              r = 9, g = 99, b = 199;
          }},
-        {"black", 33, 33, [](std::int32_t, std::int32_t, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) {
-             r = g = b = 0;
-         }},
+        {"black", 33, 33,
+         [](std::int32_t, std::int32_t, std::uint8_t& r, std::uint8_t& g, std::uint8_t& b) { r = g = b = 0; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,8 +41,8 @@ void ExpectChart(const CRgbImage& chart, const ChartColour& colour, const Bars& 
             std::uint8_t r = 0, g = 0, b = 0;
             chart.GetPixel(x, y, r, g, b);
             if (r != want.red || g != want.green || b != want.blue) {
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is (" << int(r) << ", " << int(g) << ", "
-                              << int(b) << "), bar height " << height;
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is (" << int(r) << ", " << int(g) << ", " << int(b)
+                              << "), bar height " << height;
                 return;
             }
         }
@@ -100,7 +100,10 @@ TEST(Histogram, ChartsPixelForPixel) {
         Bars red, green, blue;
     };
     const Case cases[] = {
-        {"2x2 example", Example2x2(), {{10, 255}, {200, 128}, {0, 128}}, {{20, 255}, {0, 85}},
+        {"2x2 example",
+         Example2x2(),
+         {{10, 255}, {200, 128}, {0, 128}},
+         {{20, 255}, {0, 85}},
          {{30, 255}, {40, 128}, {0, 128}}},
         {"single colour", SingleColour(100, 100, {128, 64, 255}), {{128, 255}}, {{64, 255}}, {{255, 255}}},
         {"empty image", CRgbImage(), {}, {}, {}},
@@ -155,8 +158,8 @@ TEST(Histogram, RebuildingGivesTheSameCharts) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(again[i]->GetBufferSize(), first[i].GetBufferSize());
-        EXPECT_TRUE(std::equal(first[i].GetPixels(), first[i].GetPixels() + first[i].GetBufferSize(),
-                               again[i]->GetPixels()));
+        EXPECT_TRUE(
+            std::equal(first[i].GetPixels(), first[i].GetPixels() + first[i].GetBufferSize(), again[i]->GetPixels()));
     }
 }
 

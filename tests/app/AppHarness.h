@@ -52,8 +52,8 @@ std::vector<std::uint8_t> Bmp24(int width, int height, ColourAt colour) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgb c = colour(x, y);
-            pixels.push_back(
-                {static_cast<std::uint8_t>(c.red), static_cast<std::uint8_t>(c.green), static_cast<std::uint8_t>(c.blue)});
+            pixels.push_back({static_cast<std::uint8_t>(c.red), static_cast<std::uint8_t>(c.green),
+                              static_cast<std::uint8_t>(c.blue)});
         }
     }
     return talo_test::Bmp24(width, height, pixels);
@@ -149,7 +149,6 @@ protected:
         const QColor c = Viewport()->palette().color(QPalette::Base);
         return {c.red(), c.green(), c.blue()};
     }
-
 
     struct DialogSeen {
         bool open;

@@ -1,25 +1,25 @@
 // Start-up and the framework's document paths as the program uses them: the command
 // line, the recent-file list, new, saving, and the about box.
 #include <QAction>
-#include <QCursor>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QTest>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/TALODoc.h"
-#include "image/RgbImage.h"
 #include "framework/DocTemplate.h"
 #include "framework/RecentFileList.h"
 #include "framework/core/StandardIds.h"
+#include "image/RgbImage.h"
 #include "res/Resource.h"
 #include "res/VersionInfo.h"
 #include "tests/app/AppHarness.h"
@@ -144,7 +144,8 @@ TEST_F(TaloAppTest, RecentFilesKeepTheFourNewestFirstInTheMenuAndAcrossARestart)
     EXPECT_TRUE(Frame()->FindMenuAction(ID_FILE_MRU_FILE1)->isVisible());  // the greyed placeholder
 
     std::vector<std::string> files;
-    for (int i = 1; i <= 5; ++i) files.push_back(Absolute(WriteFile("doc" + std::to_string(i) + ".bmp", Bmp24(2, 2, Teal))));
+    for (int i = 1; i <= 5; ++i)
+        files.push_back(Absolute(WriteFile("doc" + std::to_string(i) + ".bmp", Bmp24(2, 2, Teal))));
     for (const std::string& f : files) ASSERT_NE(m_app->OpenDocumentFile(f.c_str()), nullptr);
     ASSERT_NE(m_app->OpenDocumentFile(files[2].c_str()), nullptr);  // an entry again moves to the head
 
@@ -371,7 +372,8 @@ TEST_F(TaloAppTest, HighlightedRecentFileEntriesShowTheirPrompt) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         QAction* entry = nullptr;
         for (QAction* a : menu->actions()) {
-            if (a->isVisible() && a->data().toUInt() == id && a != Frame()->FindMenuAction(ID_FILE_MRU_FILE1)) entry = a;
+            if (a->isVisible() && a->data().toUInt() == id && a != Frame()->FindMenuAction(ID_FILE_MRU_FILE1))
+                entry = a;
         }
         ASSERT_NE(entry, nullptr);
         QTest::mouseMove(menu, menu->actionGeometry(entry).center());

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/BmpDecoder.h"
-#include "res/Resource.h"
 #include "framework/core/ResourceTables.h"
+#include "res/Resource.h"
 #include "tests/app/AppHarness.h"
 
 namespace {

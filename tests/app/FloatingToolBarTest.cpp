@@ -12,11 +12,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionToolBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QStyle>
-#include <QStyleOptionToolBar>
 #include <memory>
 #include <optional>
 #include <set>
@@ -177,7 +177,7 @@ TEST_F(FloatingToolBar, ButtonsReflowIntoRowsAsTheWindowIsResized) {
     const QSize button = FloatingButton(ID_FILE_NEW)->size();
     struct Case {
         const char* name;
-        int width;               // asked of the window
+        int width;  // asked of the window
         std::size_t rows;
         std::vector<unsigned> firsts;  // the first button of each row
     };
@@ -186,9 +186,13 @@ TEST_F(FloatingToolBar, ButtonsReflowIntoRowsAsTheWindowIsResized) {
         // Three buttons a row: each group starts a row; print and about share the last.
         {"three buttons wide", 3 * button.width() + 8, 3, {ID_FILE_NEW, ID_EDIT_CUT, ID_FILE_PRINT}},
         // A group wider than the row breaks between its buttons.
-        {"two buttons wide", 2 * button.width() + 8, 6,
+        {"two buttons wide",
+         2 * button.width() + 8,
+         6,
          {ID_FILE_NEW, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_PASTE, ID_FILE_PRINT, ID_APP_ABOUT}},
-        {"narrower than a button: one column", 1, 8,
+        {"narrower than a button: one column",
+         1,
+         8,
          {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_FILE_PRINT,
           ID_APP_ABOUT}},
     };
@@ -301,8 +305,9 @@ TEST_F(FloatingToolBar, LetGoOverAFrameEdgeItDocksThere) {
             continue;
         }
         EXPECT_TRUE(IsDockedAt(*c.docked));
-        EXPECT_EQ(Docked()->orientation(),
-                  *c.docked == Qt::LeftToolBarArea || *c.docked == Qt::RightToolBarArea ? Qt::Vertical : Qt::Horizontal);
+        EXPECT_EQ(Docked()->orientation(), *c.docked == Qt::LeftToolBarArea || *c.docked == Qt::RightToolBarArea
+                                               ? Qt::Vertical
+                                               : Qt::Horizontal);
     }
 }
 
@@ -371,10 +376,12 @@ TEST_F(FloatingToolBar, DraggingTheGripperOffTheDockFloatsOrDocksItAsOurWindowDo
         option.features = QStyleOptionToolBar::Movable;
         option.toolBarArea = Qt::TopToolBarArea;
         option.state |= QStyle::State_Horizontal;
-        const QPoint from = bar->mapToGlobal(bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, bar).center());
+        const QPoint from =
+            bar->mapToGlobal(bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, bar).center());
         // Qt floats the bar under the pointer; once the button is let go ours takes over.
         SendMouse(bar, QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int step = 1; step <= 10; ++step) SendMouse(bar, QEvent::MouseMove, from + (c.drop - from) * step / 10, Qt::LeftButton);
+        for (int step = 1; step <= 10; ++step)
+            SendMouse(bar, QEvent::MouseMove, from + (c.drop - from) * step / 10, Qt::LeftButton);
         QCursor::setPos(c.drop);
         SendMouse(bar, QEvent::MouseButtonRelease, c.drop, Qt::NoButton);
         for (int wait = 0; wait < 100 && bar->isFloating(); ++wait) QTest::qWait(10);  // the hand-over is queued

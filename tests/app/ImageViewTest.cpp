@@ -13,8 +13,8 @@
 #include <cmath>
 #include <new>
 
-#include "framework/core/File.h"
 #include "framework/Print.h"
+#include "framework/core/File.h"
 #include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/app/AppHarness.h"
@@ -29,7 +29,9 @@ Rgb PhotoColour(int x, int y) { return {x * 40, y * 60, 200}; }
 std::vector<std::uint8_t> Photo() { return Bmp24(6, 4, PhotoColour); }
 
 // Every pixel (10, 20, 30): each chart gets one full bar, in column 10, 20 and 30.
-std::vector<std::uint8_t> Uniform() { return Bmp24(8, 5, [](int, int) { return Rgb{10, 20, 30}; }); }
+std::vector<std::uint8_t> Uniform() {
+    return Bmp24(8, 5, [](int, int) { return Rgb{10, 20, 30}; });
+}
 
 bool AllPixels(const QImage& image, const QRect& area, Rgb colour) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -231,8 +233,7 @@ QRect InkedArea(const QImage& page) {
 
 // A printer page: the printable area of A4 with margins of 10 mm, at dpi.
 QImage PrintablePage(int dpi, QPageLayout::Orientation orientation = QPageLayout::Portrait) {
-    const QPageLayout layout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10),
-                             QPageLayout::Millimeter);
+    const QPageLayout layout(QPageSize(QPageSize::A4), orientation, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     QImage page(layout.paintRectPixels(dpi).size(), QImage::Format_RGB32);
     page.setDotsPerMeterX(qRound(dpi / 0.0254));
     page.setDotsPerMeterY(qRound(dpi / 0.0254));
@@ -259,8 +260,8 @@ TEST_F(TaloAppTest, PrintedPagesShowPictureAndChartsAtTheTopCentredAndShrunkOnly
         ASSERT_TRUE(Start());
         // No white anywhere, so the inked area is the printout's.
         AnswerDialog(WriteFile("photo.bmp", Bmp24(c.width, c.height, [](int x, int y) {
-            return Rgb{x % 200, y % 200, 100};
-        })));
+                                   return Rgb{x % 200, y % 200, 100};
+                               })));
         Command(ID_FILE_OPEN);
         Command(ID_HISTOGRAM);
 
@@ -283,7 +284,7 @@ TEST_F(TaloAppTest, PrintedPagesShowPictureAndChartsAtTheTopCentredAndShrunkOnly
         } else {
             EXPECT_EQ(inked.size(), QSize(qRound(drawnWidth * dpiScale), qRound(drawnHeight * dpiScale)));
         }
-        EXPECT_EQ(At(page, inked.left(), 0), (Rgb{0, 0, 100}));  // the picture's first pixel
+        EXPECT_EQ(At(page, inked.left(), 0), (Rgb{0, 0, 100}));               // the picture's first pixel
         EXPECT_EQ(At(page, inked.left(), inked.bottom()), (Rgb{255, 0, 0}));  // the bar of red 0
         m_app.reset();
     }

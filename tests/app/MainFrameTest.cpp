@@ -18,9 +18,9 @@
 
 #include "app/MainFrm.h"
 #include "framework/LockKeys.h"
-#include "framework/core/Trace.h"
 #include "framework/WinApp.h"
 #include "framework/core/StandardIds.h"
+#include "framework/core/Trace.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 
@@ -114,10 +114,11 @@ TEST_F(MainFrame, MenuBarHoldsFivePopupsWithTheirItems) {
 }
 
 TEST_F(MainFrame, MenuItemsCarryTheirCommands) {
-    const unsigned ids[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT,
-                            ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_FILE_MRU_FILE1, ID_APP_EXIT,
-                            ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_VIEW_TOOLBAR,
-                            ID_VIEW_STATUS_BAR, ID_APP_ABOUT, ID_HISTOGRAM};
+    const unsigned ids[] = {ID_FILE_NEW,   ID_FILE_OPEN,          ID_FILE_SAVE,        ID_FILE_SAVE_AS,
+                            ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_FILE_MRU_FILE1,
+                            ID_APP_EXIT,   ID_EDIT_UNDO,          ID_EDIT_CUT,         ID_EDIT_COPY,
+                            ID_EDIT_PASTE, ID_VIEW_TOOLBAR,       ID_VIEW_STATUS_BAR,  ID_APP_ABOUT,
+                            ID_HISTOGRAM};
     std::vector<unsigned> found;
     for (const QAction* popup : Window()->menuBar()->actions()) {
         for (const QAction* a : popup->menu()->actions()) {
@@ -164,8 +165,9 @@ TEST_F(MainFrame, AcceleratorsReachHandledCommandsOnly) {
 }
 
 TEST_F(MainFrame, ToolbarHasElevenEntriesInFourGroups) {
-    const unsigned expected[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY,
-                                 ID_EDIT_PASTE, 0, ID_FILE_PRINT, 0, ID_APP_ABOUT};
+    const unsigned expected[] = {
+        ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_FILE_PRINT,
+        0,           ID_APP_ABOUT};
     const CToolBar& bar = m_frame->GetToolBar();
     ASSERT_EQ(bar.GetCount(), static_cast<int>(std::size(expected)));
     for (int i = 0; i < bar.GetCount(); ++i) {
@@ -277,7 +279,8 @@ TEST_F(MainFrame, ViewMenuHidesAndShowsTheBarsWithCheckMarks) {
     };
     const Case cases[] = {
         {"toolbar", ID_VIEW_TOOLBAR, [](const CMainFrame& f) -> QWidget* { return f.GetToolBar().GetWidget(); }},
-        {"status bar", ID_VIEW_STATUS_BAR, [](const CMainFrame& f) -> QWidget* { return f.GetStatusBar().GetWidget(); }},
+        {"status bar", ID_VIEW_STATUS_BAR,
+         [](const CMainFrame& f) -> QWidget* { return f.GetStatusBar().GetWidget(); }},
     };
     // A toolbar moved to the left comes back on the left.
     Window()->addToolBar(Qt::LeftToolBarArea, ToolBar());
@@ -361,7 +364,9 @@ public:
     explicit CFailingBarFrame(BarStep failing) : m_failing(failing) {}
 
 protected:
-    bool CreateToolBarWindow() override { return m_failing != BarStep::ToolBarCreate && CMainFrame::CreateToolBarWindow(); }
+    bool CreateToolBarWindow() override {
+        return m_failing != BarStep::ToolBarCreate && CMainFrame::CreateToolBarWindow();
+    }
     bool LoadToolBarButtons() override { return m_failing != BarStep::ToolBarLoad && CMainFrame::LoadToolBarButtons(); }
     bool CreateStatusBarWindow() override {
         return m_failing != BarStep::StatusBarCreate && CMainFrame::CreateStatusBarWindow();

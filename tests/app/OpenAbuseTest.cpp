@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/StandardIds.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/ImageLimits.h"
-#include "framework/core/StandardIds.h"
 #include "tests/app/AppHarness.h"
 #include "tests/support/BmpBytes.h"
 
@@ -163,6 +163,6 @@ TEST_F(TaloAppTest, HundredsOfDamagedFilesEachShowTheirPictureOrTheMessage) {
     }
     EXPECT_LE(HeapInUseBesides(View()->GetImage()), heapAfterWarmUp + kHeapDriftBytes);
     EXPECT_GE(opened, kMinFiles);
-    EXPECT_GE(shown, 10);            // damage that leaves a picture is met too
-    EXPECT_GE(opened - shown, 50);   // and damage that leaves none
+    EXPECT_GE(shown, 10);           // damage that leaves a picture is met too
+    EXPECT_GE(opened - shown, 50);  // and damage that leaves none
 }

@@ -42,7 +42,8 @@ constexpr Rgb kEntries[] = {{0, 0, 0}, {250, 10, 10}, {10, 250, 10}, {10, 10, 25
 // 6 x 2 RLE8: bottom row a run of 6 of entry 1; top row 2 of entry 2, a literal 3 1 2, one unwritten.
 std::vector<std::uint8_t> Rle8() {
     std::vector<std::uint8_t> out = Headers(6, 2, 8, 1, 54 + 16);
-    for (const Rgb& c : kEntries) out.insert(out.end(), {std::uint8_t(c.blue), std::uint8_t(c.green), std::uint8_t(c.red), 0});
+    for (const Rgb& c : kEntries)
+        out.insert(out.end(), {std::uint8_t(c.blue), std::uint8_t(c.green), std::uint8_t(c.red), 0});
     out.insert(out.end(), {6, 1, 0, 0, 2, 2, 0, 3, 3, 1, 2, 0, 0, 1});
     return out;
 }

@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 
 #include "image/RgbImage.h"
+#include "tests/cli/ToolRun.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/cli/ToolRun.h"
 
 namespace {
 
@@ -113,16 +113,23 @@ TEST(ConvertCommand, RefusedInputWritesNothing) {
         {"bad signature", {"convert", "ba.bmp", "out.bmp"}, "ba.bmp", nullptr},
         {"RLE8 at 16 bits per pixel", {"convert", "bits16.bmp", "out.bmp"}, "bits16.bmp", nullptr},
         {"unknown name, not a BMP", {"convert", "notes.txt", "out.bmp"}, "notes.txt", nullptr},
-        {"BMP rows cut short", {"convert", "cut_rows.bmp", "out.bmp"}, "cut_rows.bmp",
+        {"BMP rows cut short",
+         {"convert", "cut_rows.bmp", "out.bmp"},
+         "cut_rows.bmp",
          "the pixel data ends early: 7 of 8 bytes"},
-        {"RAW shorter than its size", {"convert", "short.raw", "out.bmp", "--size", "3x2"}, "short.raw",
+        {"RAW shorter than its size",
+         {"convert", "short.raw", "out.bmp", "--size", "3x2"},
+         "short.raw",
          "the file holds 4 bytes, 3x2 needs 6"},
-        {"RAW missing", {"convert", "gone.raw", "out.bmp", "--size", "3x2"}, "gone.raw",
-         "No such file or directory"},
+        {"RAW missing", {"convert", "gone.raw", "out.bmp", "--size", "3x2"}, "gone.raw", "No such file or directory"},
         {"RAW a directory", {"convert", "folder.raw", "out.bmp", "--size", "3x2"}, "folder.raw", "Is a directory"},
-        {"a FIFO, which nobody writes", {"convert", "pipe.bmp", "out.bmp"}, "pipe.bmp",
+        {"a FIFO, which nobody writes",
+         {"convert", "pipe.bmp", "out.bmp"},
+         "pipe.bmp",
          "not a regular file (a FIFO, terminal or socket is not read)"},
-        {"RAW a FIFO", {"convert", "pipe.raw", "out.bmp", "--size", "3x2"}, "pipe.raw",
+        {"RAW a FIFO",
+         {"convert", "pipe.raw", "out.bmp", "--size", "3x2"},
+         "pipe.raw",
          "not a regular file (a FIFO, terminal or socket is not read)"},
     };
     for (const auto& c : cases) {

@@ -8,10 +8,10 @@
 
 #include "analysis/Histogram.h"
 #include "image/RgbImage.h"
+#include "tests/cli/ToolRun.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/cli/ToolRun.h"
 
 namespace {
 
@@ -19,8 +19,7 @@ using namespace talo_test;
 
 // Six pixels whose channels repeat some values, so that the charts hold bars of
 // different heights.
-const std::vector<Rgb> kPixels{{10, 20, 30}, {10, 20, 40}, {200, 20, 30},
-                               {0, 0, 0},    {10, 7, 30},  {255, 255, 255}};
+const std::vector<Rgb> kPixels{{10, 20, 30}, {10, 20, 40}, {200, 20, 30}, {0, 0, 0}, {10, 7, 30}, {255, 255, 255}};
 
 CRgbImage LoadFixture(const ScratchDir& dir) {
     CRgbImage image;
@@ -109,11 +108,14 @@ TEST(HistogramCommand, FailuresWriteNoChartsAndNoTable) {
     };
     const Case cases[] = {
         {"refused input", {"histogram", "bad.bmp", "--charts", "p"}, "talo-image: cannot read 'bad.bmp': "},
-        {"missing input", {"histogram", "gone.bmp", "--csv", "--charts", "p"},
+        {"missing input",
+         {"histogram", "gone.bmp", "--csv", "--charts", "p"},
          "talo-image: cannot read 'gone.bmp': No such file or directory"},
-        {"chart directory missing", {"histogram", "six.bmp", "--charts", "none/p"},
+        {"chart directory missing",
+         {"histogram", "six.bmp", "--charts", "none/p"},
          "talo-image: cannot write 'none/p-red.bmp': No such file or directory"},
-        {"one chart blocked", {"histogram", "six.bmp", "--charts", "p"},
+        {"one chart blocked",
+         {"histogram", "six.bmp", "--charts", "p"},
          "talo-image: cannot write 'p-blue.bmp': Is a directory"},
     };
     for (const auto& c : cases) {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "image/BmpHeaderCheck.h"
+#include "tests/cli/ToolRun.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/cli/ToolRun.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
     const Case cases[] = {
         {"true24.bmp", Bmp24(3, 2, std::vector<Rgb>(6)), "bmp, 3x2, 24 bpp, accepted"},
         {"palette8.BMP", Bmp8(5, 1, {{1, 2, 3}}, {0, 0, 0, 0, 0}), "bmp, 5x1, 8 bpp, accepted"},
-        {"cut_rows.bmp", cutRows, "bmp, 3x2, 24 bpp, accepted by the reader, but the pixel data ends early: 17 of 24 bytes"},
+        {"cut_rows.bmp", cutRows,
+         "bmp, 3x2, 24 bpp, accepted by the reader, but the pixel data ends early: 17 of 24 bytes"},
         {"bits32.bmp", bmp32, "bmp, 4x2, 32 bpp, accepted"},
         {"rle8.bmp", rle8, "bmp, 2x2, 8 bpp RLE8, accepted"},
         {"header66.bmp", unknownHeader, "bmp, 2x3, 24 bpp, " + Refused(BmpVerdict::UnsupportedHeaderSize)},
@@ -94,7 +95,8 @@ TEST(InfoCommand, AFileThatCannotBeOpenedDoesNotStopTheOthers) {
     ASSERT_EQ(err.size(), 3u) << run.err;
     EXPECT_EQ(err[0], "talo-image: cannot read 'missing.bmp': No such file or directory");
     EXPECT_EQ(err[1], "talo-image: cannot read 'folder.bmp': Is a directory");
-    EXPECT_EQ(err[2], "talo-image: cannot read 'pipe.bmp': not a regular file (a FIFO, terminal or socket is not read)");
+    EXPECT_EQ(err[2],
+              "talo-image: cannot read 'pipe.bmp': not a regular file (a FIFO, terminal or socket is not read)");
 }
 
 TEST(InfoCommand, ControlCharactersInNamesAreEscapedSoEachFileKeepsOneLine) {
@@ -105,11 +107,12 @@ TEST(InfoCommand, ControlCharactersInNamesAreEscapedSoEachFileKeepsOneLine) {
     const ToolResult run =
         RunTool({"info", "two\nlines.bmp", "tab\tand\x1b[31m.raw", "back\\slash.raw", "gone\r.bmp"}, dir.Path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(SplitLines(run.out), (std::vector<std::string>{
-                                       "two\\nlines.bmp: bmp, 1x1, 24 bpp, accepted",
-                                       "tab\\tand\\x1B[31m.raw: raw, 4 bytes, headerless: needs a size to be read (--size WxH)",
-                                       "back\\\\slash.raw: raw, 2 bytes, headerless: needs a size to be read (--size WxH)",
-                                   }));
+    EXPECT_EQ(SplitLines(run.out),
+              (std::vector<std::string>{
+                  "two\\nlines.bmp: bmp, 1x1, 24 bpp, accepted",
+                  "tab\\tand\\x1B[31m.raw: raw, 4 bytes, headerless: needs a size to be read (--size WxH)",
+                  "back\\\\slash.raw: raw, 2 bytes, headerless: needs a size to be read (--size WxH)",
+              }));
     EXPECT_EQ(run.err, "talo-image: cannot read 'gone\\r.bmp': No such file or directory\n");
 }
 

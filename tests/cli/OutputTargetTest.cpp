@@ -16,10 +16,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/cli/ToolRun.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/cli/ToolRun.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {
@@ -128,8 +128,8 @@ std::vector<std::string> TracedCalls(const talo_test::ScratchDir& dir, const std
     const talo_test::ScratchDir logDir;
     const std::string log = (logDir / "calls").string();
     // LeakSanitizer cannot stop a traced process; a sanitizer build runs without it here.
-    std::string command = "cd '" + dir.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" +
-                          log + "' -e trace=fsync,fdatasync,rename,renameat,renameat2 " TALO_IMAGE_EXE;
+    std::string command = "cd '" + dir.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" + log +
+                          "' -e trace=fsync,fdatasync,rename,renameat,renameat2 " TALO_IMAGE_EXE;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};

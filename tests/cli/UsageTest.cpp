@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/cli/ToolRun.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/cli/ToolRun.h"
 
 namespace {
 
@@ -23,9 +23,12 @@ TEST(Usage, HelpExplainsEveryCommandWithAnExample) {
         {"--help", {"--help"}, "Usage: talo-image COMMAND [ARGUMENTS]"},
         {"help info", {"help", "info"}, "Usage: talo-image info FILE..."},
         {"info --help", {"info", "--help"}, "Usage: talo-image info FILE..."},
-        {"convert --help", {"convert", "--help"},
+        {"convert --help",
+         {"convert", "--help"},
          "Usage: talo-image convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png]"},
-        {"histogram -h", {"histogram", "-h"}, "Usage: talo-image histogram IN [--csv | --stats | --json] [--charts PREFIX"},
+        {"histogram -h",
+         {"histogram", "-h"},
+         "Usage: talo-image histogram IN [--csv | --stats | --json] [--charts PREFIX"},
         {"help ycbcr", {"help", "ycbcr"}, "Usage: talo-image ycbcr IN OUT [--inverse]"},
         // Asking for help wins over missing arguments.
         {"ycbcr only --help", {"ycbcr", "--help"}, "Usage: talo-image ycbcr IN OUT [--inverse]"},
@@ -114,13 +117,17 @@ TEST(Usage, MessagesNameWhatIsWrong) {
         const char* message;
     };
     const Case cases[] = {
-        {"unknown option", {"convert", "a.bmp", "b.bmp", "--bogus"},
+        {"unknown option",
+         {"convert", "a.bmp", "b.bmp", "--bogus"},
          "talo-image: convert: unknown option '--bogus' (see 'talo-image help convert')"},
-        {"unknown option with a value", {"info", "--colour=red", "a.bmp"},
+        {"unknown option with a value",
+         {"info", "--colour=red", "a.bmp"},
          "talo-image: info: unknown option '--colour' (see 'talo-image help info')"},
-        {"--version with an argument", {"--version", "extra"},
+        {"--version with an argument",
+         {"--version", "extra"},
          "talo-image: --version takes no arguments (see 'talo-image help')"},
-        {"a control character in a command", {"con\nvert"},
+        {"a control character in a command",
+         {"con\nvert"},
          "talo-image: unknown command 'con\\nvert' (see 'talo-image help')"},
     };
     for (const auto& c : cases) {

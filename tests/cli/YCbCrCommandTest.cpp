@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "image/RgbImage.h"
+#include "tests/cli/ToolRun.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/cli/ToolRun.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <type_traits>
 #include <vector>
 

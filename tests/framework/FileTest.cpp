@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 #include "framework/core/File.h"

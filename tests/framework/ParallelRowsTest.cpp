@@ -83,7 +83,7 @@ TEST(ParallelRows, TheBudgetComesFromTaloThreadsOrTheAffinityMask) {
         const char* value;
         std::size_t budget;  // 0: the affinity mask's count
     };
-    const Case cases[] = {{nullptr, 0}, {"1", 1}, {"3", 3}, {"64", 64}, {"0", 0},
+    const Case cases[] = {{nullptr, 0}, {"1", 1}, {"3", 3},  {"64", 64}, {"0", 0},
                           {"-2", 0},    {"", 0},  {"4x", 0}, {"abc", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
@@ -100,8 +100,12 @@ TEST(ParallelRows, SmallJobsAreNotSplit) {
         std::size_t rows;
         std::size_t ranges;
     };
-    const Case cases[] = {{0, 1}, {1, 1}, {2 * rowsPerRange - 1, 1}, {2 * rowsPerRange, 2},
-                          {7 * rowsPerRange + 3, 7}, {200 * rowsPerRange, 64}};
+    const Case cases[] = {{0, 1},
+                          {1, 1},
+                          {2 * rowsPerRange - 1, 1},
+                          {2 * rowsPerRange, 2},
+                          {7 * rowsPerRange + 3, 7},
+                          {200 * rowsPerRange, 64}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows");
         EXPECT_EQ(talo::RangesFor(c.rows, rowBytes), c.ranges);

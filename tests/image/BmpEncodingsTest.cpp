@@ -36,7 +36,9 @@ void PutLe(Bytes& out, std::uint32_t value, int bytes) {
 }
 
 // Palette entry i of the RLE and OS/2 fixtures, distinct from black and from each other.
-std::array<std::uint8_t, 3> Entry(unsigned i) { return {std::uint8_t(10 + i), std::uint8_t(100 + i), std::uint8_t(200 + i)}; }
+std::array<std::uint8_t, 3> Entry(unsigned i) {
+    return {std::uint8_t(10 + i), std::uint8_t(100 + i), std::uint8_t(200 + i)};
+}
 Rgb EntryColour(unsigned i) { return {std::uint8_t(200 + i), std::uint8_t(100 + i), std::uint8_t(10 + i)}; }
 
 class BmpEncodings : public ::testing::Test {
@@ -88,8 +90,13 @@ TEST_F(BmpEncodings, MaskFieldsScaleToEightBitsRoundingHalvesUp) {
         {"n = 11: 1024 and 2047", 32, 0xFFE00000, 0x001FFC00, 0x00000000, (1024u << 21) | (2047u << 10), {128, 255, 0}},
         {"n = 32: 2^31", 32, 0xFFFFFFFF, 0, 0, 0x80000000, {128, 0, 0}},
         {"zero masks give 0", 32, 0, 0x0000FF00, 0, 0xFFFFFFFF, {0, 255, 0}},
-        {"red in the top byte, green off a byte boundary", 32, 0xFF000000, 0x00FF0000 >> 4, 0x000000FF,
-         0xAB000000 | (0x12u << 12) | 0x34, {0xAB, 0x12, 0x34}},
+        {"red in the top byte, green off a byte boundary",
+         32,
+         0xFF000000,
+         0x00FF0000 >> 4,
+         0x000000FF,
+         0xAB000000 | (0x12u << 12) | 0x34,
+         {0xAB, 0x12, 0x34}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +118,12 @@ TEST_F(BmpEncodings, UncompressedDirectColoursUseTheDefaultMasks) {
         {"16-bit is 5-5-5", 16, 40, {}, 0x7FFF, {255, 255, 255}},
         {"16-bit 5-5-5, the top bit ignored", 16, 40, {}, 0x8000 | (16u << 10) | (1u << 5) | 31, {132, 8, 255}},
         {"32-bit: blue, green, red, top byte ignored", 32, 40, {}, 0xAA112233, {0x11, 0x22, 0x33}},
-        {"32-bit, a 124-byte header's masks ignored", 32, 124, {0xFF, 0xFF00, 0xFF0000, 0}, 0x00112233, {0x11, 0x22, 0x33}},
+        {"32-bit, a 124-byte header's masks ignored",
+         32,
+         124,
+         {0xFF, 0xFF00, 0xFF0000, 0},
+         0x00112233,
+         {0x11, 0x22, 0x33}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +150,11 @@ TEST_F(BmpEncodings, MasksComeFromWhereTheHeaderKeepsThem) {
     // Masks that swap red and blue against the default, so that reading the wrong place shows.
     const Case cases[] = {
         {"behind a 40-byte header", 40, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}, false},
-        {"four behind a 40-byte header (ALPHABITFIELDS)", 40, 6, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, true},
+        {"four behind a 40-byte header (ALPHABITFIELDS)",
+         40,
+         6,
+         {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+         true},
         {"in a 52-byte header", 52, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}, false},
         {"in a 56-byte header, with alpha", 56, 3, {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000}, true},
         {"in a 108-byte header", 108, 3, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, false},
@@ -210,7 +226,8 @@ TEST_F(BmpEncodings, DirectColourRowsPadAndRunTopDown) {
                 const int y = topDown ? r : 1 - r;
                 for (int x = 0; x < 3; ++x) {
                     // 5-bit red x * 31 / 2 and 6-bit green y * 63 in 16 bits: 0, 15, 31 and 0, 63.
-                    if (bits == 16) PutLe(b.pixels, (std::uint32_t(x * 31 / 2) << 11) | (std::uint32_t(y * 63) << 5) | 7, 2);
+                    if (bits == 16)
+                        PutLe(b.pixels, (std::uint32_t(x * 31 / 2) << 11) | (std::uint32_t(y * 63) << 5) | 7, 2);
                     else PutLe(b.pixels, (std::uint32_t(x * 100) << 16) | (std::uint32_t(y * 200) << 8) | 7, 4);
                 }
                 if (bits == 16) b.pixels.insert(b.pixels.end(), {0xEE, 0xEE});
@@ -287,35 +304,95 @@ TEST_F(BmpEncodings, RleCodesDrawRunsLiteralsAndMoves) {
         std::vector<std::vector<int>> expected;  // palette indices, top row first; kBlack for black
     };
     const Case cases[] = {
-        {"runs, end of line, end of bitmap", 1, 4, 3, 16, {3, 1, 1, 2, 0, 0, 4, 3, 0, 0, 2, 4, 0, 1},
+        {"runs, end of line, end of bitmap",
+         1,
+         4,
+         3,
+         16,
+         {3, 1, 1, 2, 0, 0, 4, 3, 0, 0, 2, 4, 0, 1},
          {{4, 4, 0, 0}, {3, 3, 3, 3}, {1, 1, 1, 2}}},
-        {"a run past the row's end is dropped, not wrapped", 1, 4, 3, 16, {6, 5, 0, 0, 1, 6, 0, 1},
+        {"a run past the row's end is dropped, not wrapped",
+         1,
+         4,
+         3,
+         16,
+         {6, 5, 0, 0, 1, 6, 0, 1},
          {{0, 0, 0, 0}, {6, 0, 0, 0}, {5, 5, 5, 5}}},
-        {"delta moves right and up, skipped pixels show entry 0", 1, 4, 3, 16, {1, 1, 0, 2, 2, 1, 1, 2, 0, 1},
+        {"delta moves right and up, skipped pixels show entry 0",
+         1,
+         4,
+         3,
+         16,
+         {1, 1, 0, 2, 2, 1, 1, 2, 0, 1},
          {{0, 0, 0, 0}, {0, 0, 0, 2}, {1, 0, 0, 0}}},
-        {"delta past the last row ends the picture", 1, 4, 3, 16, {1, 1, 0, 2, 0, 5, 1, 2, 0, 0, 1, 3},
+        {"delta past the last row ends the picture",
+         1,
+         4,
+         3,
+         16,
+         {1, 1, 0, 2, 0, 5, 1, 2, 0, 0, 1, 3},
          {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}},
-        {"odd literal count: padded to an even byte count", 1, 4, 3, 16, {0, 3, 7, 8, 9, 0xEE, 1, 1, 0, 1},
+        {"odd literal count: padded to an even byte count",
+         1,
+         4,
+         3,
+         16,
+         {0, 3, 7, 8, 9, 0xEE, 1, 1, 0, 1},
          {{0, 0, 0, 0}, {0, 0, 0, 0}, {7, 8, 9, 1}}},
-        {"even literal count, no padding", 1, 4, 3, 16, {0, 4, 1, 2, 3, 4, 0, 0, 0, 3, 5, 6, 7, 0xEE, 0, 1},
+        {"even literal count, no padding",
+         1,
+         4,
+         3,
+         16,
+         {0, 4, 1, 2, 3, 4, 0, 0, 0, 3, 5, 6, 7, 0xEE, 0, 1},
          {{0, 0, 0, 0}, {5, 6, 7, 0}, {1, 2, 3, 4}}},
-        {"a literal past the row's end is dropped", 1, 4, 3, 16, {0, 5, 1, 2, 3, 4, 5, 0xEE, 0, 0, 1, 9, 0, 1},
+        {"a literal past the row's end is dropped",
+         1,
+         4,
+         3,
+         16,
+         {0, 5, 1, 2, 3, 4, 5, 0xEE, 0, 0, 1, 9, 0, 1},
          {{0, 0, 0, 0}, {9, 0, 0, 0}, {1, 2, 3, 4}}},
         {"data ends without end of bitmap", 1, 4, 3, 16, {2, 3}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {3, 3, 0, 0}}},
         {"data ends inside a delta", 1, 4, 3, 16, {1, 1, 0, 2, 1}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}},
         {"data ends inside a literal", 1, 4, 3, 16, {0, 4, 5, 6}, {{0, 0, 0, 0}, {0, 0, 0, 0}, {5, 6, 0, 0}}},
-        {"codes after end of bitmap are ignored", 1, 4, 3, 16, {1, 1, 0, 1, 4, 2},
+        {"codes after end of bitmap are ignored",
+         1,
+         4,
+         3,
+         16,
+         {1, 1, 0, 1, 4, 2},
          {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}}},
         {"an index without a palette entry is black", 1, 4, 1, 8, {2, 200, 1, 7, 0, 1}, {{kBlack, kBlack, 7, 0}}},
         {"no palette: everything black", 1, 2, 1, 0, {1, 1, 0, 1}, {{kBlack, kBlack}}},
-        {"negative height: the first row is the top row, deltas move down", 1, 4, -3, 16,
-         {2, 1, 0, 0, 2, 2, 0, 2, 1, 1, 1, 3, 0, 1}, {{1, 1, 0, 0}, {2, 2, 0, 0}, {0, 0, 0, 3}}},
-        {"RLE4 runs alternate the high and the low nibble", 2, 5, 2, 16, {5, 0x12, 0, 0, 3, 0x34, 0, 1},
+        {"negative height: the first row is the top row, deltas move down",
+         1,
+         4,
+         -3,
+         16,
+         {2, 1, 0, 0, 2, 2, 0, 2, 1, 1, 1, 3, 0, 1},
+         {{1, 1, 0, 0}, {2, 2, 0, 0}, {0, 0, 0, 3}}},
+        {"RLE4 runs alternate the high and the low nibble",
+         2,
+         5,
+         2,
+         16,
+         {5, 0x12, 0, 0, 3, 0x34, 0, 1},
          {{3, 4, 3, 0, 0}, {1, 2, 1, 2, 1}}},
-        {"RLE4 literal of 3 nibbles takes 2 bytes", 2, 5, 2, 16, {0, 3, 0x56, 0x70, 1, 0x11, 0, 1},
+        {"RLE4 literal of 3 nibbles takes 2 bytes",
+         2,
+         5,
+         2,
+         16,
+         {0, 3, 0x56, 0x70, 1, 0x11, 0, 1},
          {{0, 0, 0, 0, 0}, {5, 6, 7, 1, 0}}},
-        {"RLE4 literal of 5 nibbles takes 3 bytes, padded to 4", 2, 5, 2, 16,
-         {0, 5, 0x12, 0x34, 0x5F, 0xEE, 0, 0, 2, 0x66, 0, 1}, {{6, 6, 0, 0, 0}, {1, 2, 3, 4, 5}}},
+        {"RLE4 literal of 5 nibbles takes 3 bytes, padded to 4",
+         2,
+         5,
+         2,
+         16,
+         {0, 5, 0x12, 0x34, 0x5F, 0xEE, 0, 0, 2, 0x66, 0, 1},
+         {{6, 6, 0, 0, 0}, {1, 2, 3, 4, 5}}},
         {"RLE4 delta", 2, 5, 2, 16, {0, 2, 3, 1, 1, 0x90, 0, 1}, {{0, 0, 0, 9, 0}, {0, 0, 0, 0, 0}}},
         {"RLE4 run past the row's end is dropped", 2, 3, 1, 16, {7, 0xAB, 0, 1}, {{10, 11, 10}}},
     };
@@ -418,11 +495,8 @@ TEST_F(BmpEncodings, RowsLongerOrShorterThanAReadBlockDecode) {
         std::int32_t width, height;
     };
     const Case cases[] = {
-        {"8-bit, 1 x 40,000", 8, 1, 40000},
-        {"1-bit, 600,001 x 2", 1, 600001, 2},
-        {"8-bit, 70,001 x 2", 8, 70001, 2},
-        {"16-bit, 40,001 x 2", 16, 40001, 2},
-        {"32-bit, 20,001 x 3", 32, 20001, 3},
+        {"8-bit, 1 x 40,000", 8, 1, 40000},   {"1-bit, 600,001 x 2", 1, 600001, 2}, {"8-bit, 70,001 x 2", 8, 70001, 2},
+        {"16-bit, 40,001 x 2", 16, 40001, 2}, {"32-bit, 20,001 x 3", 32, 20001, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,11 +505,14 @@ TEST_F(BmpEncodings, RowsLongerOrShorterThanAReadBlockDecode) {
         b.height = c.height;
         b.bitCount = c.bits;
         if (c.bits <= 8) {
-            for (unsigned i = 0; i < (1u << c.bits); ++i) b.palette.push_back({std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)});
+            for (unsigned i = 0; i < (1u << c.bits); ++i)
+                b.palette.push_back({std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)});
         }
         // Pixel (x, file row r) holds value (x + 7 r) mod 256 (mod 2 at 1 bit), grey.
         const std::size_t rowBytes = (std::size_t(c.width) * c.bits + 31) / 32 * 4;
-        const auto value = [&](std::int64_t x, std::int64_t r) { return unsigned((x + 7 * r) % (c.bits == 1 ? 2 : 256)); };
+        const auto value = [&](std::int64_t x, std::int64_t r) {
+            return unsigned((x + 7 * r) % (c.bits == 1 ? 2 : 256));
+        };
         b.pixels.assign(rowBytes * std::size_t(c.height), 0);
         for (std::int32_t r = 0; r < c.height; ++r) {
             std::uint8_t* row = &b.pixels[std::size_t(r) * rowBytes];
@@ -460,7 +537,8 @@ TEST_F(BmpEncodings, RowsLongerOrShorterThanAReadBlockDecode) {
                 const Rgb got = PixelAt(image, x, c.height - 1 - r);
                 if (!(got == expected)) {
                     ++wrong;
-                    ADD_FAILURE() << "pixel " << x << " of file row " << r << " is " << got << ", expected " << expected;
+                    ADD_FAILURE() << "pixel " << x << " of file row " << r << " is " << got << ", expected "
+                                  << expected;
                 }
             }
         }

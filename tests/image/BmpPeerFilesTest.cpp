@@ -12,9 +12,9 @@
 #include <string>
 
 #include "image/RgbImage.h"
+#include "tests/image/Ppm.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/image/Ppm.h"
 
 namespace {
 

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(BmpRead, TwentyFourBitRowsLandInTheBufferAsStored) {
     // Bottom row: blue, green; top row: red, white. Padding bytes 0xA1.. are kept.
-    const Bytes pixels = {255, 0, 0, 0, 255, 0, 0xA1, 0xA2,  0, 0, 255, 255, 255, 255, 0xB1, 0xB2};
+    const Bytes pixels = {255, 0, 0, 0, 255, 0, 0xA1, 0xA2, 0, 0, 255, 255, 255, 255, 0xB1, 0xB2};
     Bmp b;
     b.width = 2;
     b.height = 2;
@@ -97,7 +97,7 @@ TEST_F(BmpRead, FourBitNibblesPickPaletteEntries) {
     b.width = 3;
     b.height = 2;
     // Each 3-pixel row takes 4 bytes of the file: indices 1 2 3 over 4 5 6.
-    b.pixels = {0x45, 0x60, 0xEE, 0xEE,  0x12, 0x30, 0xEE, 0xEE};
+    b.pixels = {0x45, 0x60, 0xEE, 0xEE, 0x12, 0x30, 0xEE, 0xEE};
     CRgbImage image;
     ASSERT_TRUE(image.LoadBmp(dir.Write("pal4_3x2.bmp", talo_test::BuildBmp(b)).c_str()));
     const unsigned expected[2][3] = {{1, 2, 3}, {4, 5, 6}};
@@ -114,8 +114,8 @@ TEST_F(BmpRead, IndexedRowsOfEveryPaddingExpand) {
         std::uint16_t bits;
         std::int32_t width;
     };
-    const Case cases[] = {{4, 1}, {4, 2}, {4, 7}, {4, 8}, {4, 9}, {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5},
-                          {1, 1}, {1, 7}, {1, 8}, {1, 9}, {1, 32}, {1, 33}, {2, 1}, {2, 3}, {2, 4}, {2, 5}, {2, 17}};
+    const Case cases[] = {{4, 1}, {4, 2}, {4, 7}, {4, 8},  {4, 9},  {8, 1}, {8, 2}, {8, 3}, {8, 4}, {8, 5}, {1, 1},
+                          {1, 7}, {1, 8}, {1, 9}, {1, 32}, {1, 33}, {2, 1}, {2, 3}, {2, 4}, {2, 5}, {2, 17}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bits) + "-bit, width " + std::to_string(c.width));
         const std::int32_t height = 3;
@@ -140,8 +140,8 @@ TEST_F(BmpRead, PaletteEndsWhereThePixelsBegin) {
     struct Case {
         const char* name;
         std::uint32_t headerSize;
-        unsigned entries;     // written before the pixels
-        std::uint8_t index;   // of every pixel
+        unsigned entries;    // written before the pixels
+        std::uint8_t index;  // of every pixel
         bool black;
     };
     const Case cases[] = {
@@ -219,8 +219,8 @@ TEST_F(BmpRead, WhatTheFileDoesNotSupplyIsBlack) {
     struct Case {
         const char* name;
         std::uint16_t bits;
-        std::int32_t height;   // negative: top-down
-        std::size_t keepBytes;  // of the pixel data; the file is cut there
+        std::int32_t height;          // negative: top-down
+        std::size_t keepBytes;        // of the pixel data; the file is cut there
         std::int32_t suppliedPixels;  // in file order, row by row
         bool offsetPastEnd;
     };
@@ -330,32 +330,79 @@ TEST_F(BmpRead, RefusedFilesLeaveTheImageAsItWas) {
         {"bit count 0", with([](Bmp& b) { b.bitCount = 0; }), BmpVerdict::UnsupportedBitCount},
         {"20-byte header", with([](Bmp& b) { b.headerSize = 20; }), BmpVerdict::UnsupportedHeaderSize},
         {"66-byte header", with([](Bmp& b) { b.headerSize = 66; }), BmpVerdict::UnsupportedHeaderSize},
-        {"RLE8 at 4 bits", with([](Bmp& b) { b.bitCount = 4; b.compression = 1; }), BmpVerdict::Compressed},
-        {"RLE4 at 8 bits", with([](Bmp& b) { b.bitCount = 8; b.compression = 2; }), BmpVerdict::Compressed},
+        {"RLE8 at 4 bits", with([](Bmp& b) {
+             b.bitCount = 4;
+             b.compression = 1;
+         }),
+         BmpVerdict::Compressed},
+        {"RLE4 at 8 bits", with([](Bmp& b) {
+             b.bitCount = 8;
+             b.compression = 2;
+         }),
+         BmpVerdict::Compressed},
         {"RLE8 at 24 bits", with([](Bmp& b) { b.compression = 1; }), BmpVerdict::Compressed},
         {"bit fields at 24 bits", with([](Bmp& b) { b.compression = 3; }), BmpVerdict::Compressed},
-        {"bit fields at 8 bits", with([](Bmp& b) { b.bitCount = 8; b.compression = 3; }), BmpVerdict::Compressed},
+        {"bit fields at 8 bits", with([](Bmp& b) {
+             b.bitCount = 8;
+             b.compression = 3;
+         }),
+         BmpVerdict::Compressed},
         {"alpha bit fields at 24 bits", with([](Bmp& b) { b.compression = 6; }), BmpVerdict::Compressed},
-        {"embedded JPEG", with([](Bmp& b) { b.bitCount = 0; b.compression = 4; }), BmpVerdict::Compressed},
-        {"embedded PNG", with([](Bmp& b) { b.bitCount = 0; b.compression = 5; }), BmpVerdict::Compressed},
+        {"embedded JPEG", with([](Bmp& b) {
+             b.bitCount = 0;
+             b.compression = 4;
+         }),
+         BmpVerdict::Compressed},
+        {"embedded PNG", with([](Bmp& b) {
+             b.bitCount = 0;
+             b.compression = 5;
+         }),
+         BmpVerdict::Compressed},
         {"JPEG code at 24 bits", with([](Bmp& b) { b.compression = 4; }), BmpVerdict::Compressed},
-        {"PNG code at 32 bits", with([](Bmp& b) { b.bitCount = 32; b.compression = 5; }), BmpVerdict::Compressed},
-        {"compression 7", with([](Bmp& b) { b.bitCount = 16; b.compression = 7; }), BmpVerdict::Compressed},
-        {"OS/2 2.x header, code 3 (Huffman)",
-         with([](Bmp& b) { b.headerSize = 64; b.bitCount = 16; b.compression = 3; }), BmpVerdict::Compressed},
-        {"OS/2 2.x header, code 4 (24-bit RLE)", with([](Bmp& b) { b.headerSize = 64; b.compression = 4; }),
+        {"PNG code at 32 bits", with([](Bmp& b) {
+             b.bitCount = 32;
+             b.compression = 5;
+         }),
+         BmpVerdict::Compressed},
+        {"compression 7", with([](Bmp& b) {
+             b.bitCount = 16;
+             b.compression = 7;
+         }),
+         BmpVerdict::Compressed},
+        {"OS/2 2.x header, code 3 (Huffman)", with([](Bmp& b) {
+             b.headerSize = 64;
+             b.bitCount = 16;
+             b.compression = 3;
+         }),
+         BmpVerdict::Compressed},
+        {"OS/2 2.x header, code 4 (24-bit RLE)", with([](Bmp& b) {
+             b.headerSize = 64;
+             b.compression = 4;
+         }),
          BmpVerdict::Compressed},
         {"negative width", with([](Bmp& b) { b.width = -2; }), BmpVerdict::NegativeWidth},
-        {"3,000,000 x 2,000,000", with([](Bmp& b) { b.width = 3000000; b.height = 2000000; }),
+        {"3,000,000 x 2,000,000", with([](Bmp& b) {
+             b.width = 3000000;
+             b.height = 2000000;
+         }),
          BmpVerdict::TooLarge},
-        {"8-bit 3,000,000 x -2,000,000", with([](Bmp& b) { b.bitCount = 8; b.width = 3000000; b.height = -2000000; }),
+        {"8-bit 3,000,000 x -2,000,000", with([](Bmp& b) {
+             b.bitCount = 8;
+             b.width = 3000000;
+             b.height = -2000000;
+         }),
          BmpVerdict::TooLarge},
-        {"height INT32_MIN", with([](Bmp& b) { b.width = 0; b.height = INT32_MIN; }), BmpVerdict::HeightOutOfRange},
+        {"height INT32_MIN", with([](Bmp& b) {
+             b.width = 0;
+             b.height = INT32_MIN;
+         }),
+         BmpVerdict::HeightOutOfRange},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.Write("refused.bmp", c.file);
-        EXPECT_EQ(InspectBmpFile(path.c_str()).verdict, c.verdict) << DescribeBmpVerdict(InspectBmpFile(path.c_str()).verdict);
+        EXPECT_EQ(InspectBmpFile(path.c_str()).verdict, c.verdict)
+            << DescribeBmpVerdict(InspectBmpFile(path.c_str()).verdict);
 
         CRgbImage image(3, 1);
         std::fill(image.GetPixels(), image.GetPixels() + image.GetBufferSize(), 0x77);

@@ -17,11 +17,11 @@ using talo_test::Bmp;
 using talo_test::Bytes;
 
 // Entry i is (i, 255 - i, 85 + i) in blue, green, red: no two entries alike, none black.
-std::array<std::uint8_t, 3> Entry(unsigned i) {
-    return {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(85 + i)};
-}
+std::array<std::uint8_t, 3> Entry(unsigned i) { return {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(85 + i)}; }
 
-unsigned IndexAt(std::int32_t x, std::int32_t fileRow, unsigned entries) { return unsigned(7 * x + 5 * fileRow + 1) % entries; }
+unsigned IndexAt(std::int32_t x, std::int32_t fileRow, unsigned entries) {
+    return unsigned(7 * x + 5 * fileRow + 1) % entries;
+}
 
 TEST(BmpRowEnds, WordStoresStopAtEachRowsLastPixel) {
     struct Case {
@@ -30,12 +30,13 @@ TEST(BmpRowEnds, WordStoresStopAtEachRowsLastPixel) {
         bool topDown;
     };
     const Case cases[] = {
-        {8, 4, false}, {8, 4, true}, {8, 8, true}, {8, 5, true}, {8, 1, true},
-        {4, 4, false}, {4, 4, true}, {4, 8, true}, {4, 3, true}, {4, 1, true}, {4, 2, true},
+        {8, 4, false}, {8, 4, true}, {8, 8, true}, {8, 5, true}, {8, 1, true}, {4, 4, false},
+        {4, 4, true},  {4, 8, true}, {4, 3, true}, {4, 1, true}, {4, 2, true},
     };
     const talo_test::ScratchDir dir;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.bits) + "-bit, width " + std::to_string(c.width) + (c.topDown ? ", top-down" : ""));
+        SCOPED_TRACE(std::to_string(c.bits) + "-bit, width " + std::to_string(c.width) +
+                     (c.topDown ? ", top-down" : ""));
         const std::int32_t height = 3;
         const unsigned entries = 1u << c.bits;
         Bmp b;
@@ -63,7 +64,8 @@ TEST(BmpRowEnds, WordStoresStopAtEachRowsLastPixel) {
             const std::uint8_t* p = image.GetPixels() + stored * stride;
             for (std::size_t i = 0; i < stride; ++i) {
                 const std::size_t x = i / 3;
-                const std::uint8_t want = x < std::size_t(c.width) ? Entry(IndexAt(std::int32_t(x), r, entries))[i % 3] : 0;
+                const std::uint8_t want =
+                    x < std::size_t(c.width) ? Entry(IndexAt(std::int32_t(x), r, entries))[i % 3] : 0;
                 ASSERT_EQ(int(p[i]), int(want)) << "file row " << r << ", byte " << i;
             }
         }

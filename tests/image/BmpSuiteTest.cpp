@@ -52,7 +52,8 @@ std::vector<Expectation> ReadExpectations(const fs::path& tsv) {
 TEST(BmpSuite, EveryFileLoadsOrIsRefusedAsExpected) {
     const fs::path dir = SuiteDir();
     if (!fs::exists(dir / kExpectations)) {
-        if (NamedSuiteDir() != nullptr) FAIL() << "TALO_BMPSUITE_DIR names " << dir << ", which holds no " << kExpectations;
+        if (NamedSuiteDir() != nullptr)
+            FAIL() << "TALO_BMPSUITE_DIR names " << dir << ", which holds no " << kExpectations;
         GTEST_SKIP() << "BMP suite not found at " << dir << " (set TALO_BMPSUITE_DIR)";
     }
     const auto rows = ReadExpectations(dir / kExpectations);
@@ -70,7 +71,8 @@ TEST(BmpSuite, EveryFileLoadsOrIsRefusedAsExpected) {
             EXPECT_FALSE(image.LoadBmp(path.c_str()));
             EXPECT_EQ(image.GetWidth(), 3);
             EXPECT_EQ(image.GetHeight(), 2);
-            for (std::size_t i = 0; i < image.GetBufferSize(); ++i) ASSERT_EQ(image.GetPixels()[i], std::uint8_t(i + 1));
+            for (std::size_t i = 0; i < image.GetBufferSize(); ++i)
+                ASSERT_EQ(image.GetPixels()[i], std::uint8_t(i + 1));
             continue;
         }
         ASSERT_EQ(row.expect, "load");

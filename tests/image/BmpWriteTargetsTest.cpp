@@ -32,10 +32,8 @@ namespace fs = std::filesystem;
 
 // The file SaveBmp writes for a 1 x 1 image of red 0x30, green 0x20, blue 0x10.
 const Bytes kOnePixelFile = {
-    'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-    40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0x10, 0x20, 0x30, 0,
+    'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0,    1,    0,    24,
+    0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x20, 0x30, 0,
 };
 const Bytes kOld(300, 0x5A);
 
@@ -96,12 +94,10 @@ TEST(BmpWriteTargets, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
     };
     const auto holdsOld = [](const std::string& path) { EXPECT_EQ(talo_test::ReadBytes(path), kOld); };
     const Case cases[] = {
-        {"regular file 0600: replaced, its mode kept", Who::Us,
-         [](auto& d) { return Put(d, "a.bmp", 0600); }, true, 0,
+        {"regular file 0600: replaced, its mode kept", Who::Us, [](auto& d) { return Put(d, "a.bmp", 0600); }, true, 0,
          [&](auto& d) { holdsNew(d.File("a.bmp"), 0600); }},
-        {"regular file 0640 with set-group-ID: every bit kept", Who::Us,
-         [](auto& d) { return Put(d, "a.bmp", 02640); }, true, 0,
-         [&](auto& d) { holdsNew(d.File("a.bmp"), 02640); }},
+        {"regular file 0640 with set-group-ID: every bit kept", Who::Us, [](auto& d) { return Put(d, "a.bmp", 02640); },
+         true, 0, [&](auto& d) { holdsNew(d.File("a.bmp"), 02640); }},
         {"new file: 0666 less the umask", Who::Us, [](auto& d) { return d.File("new.bmp"); }, true, 0,
          [&](auto& d) { holdsNew(d.File("new.bmp"), 0644); }},
         {"0444 as an unprivileged user: refused", Who::Unprivileged,

@@ -43,10 +43,10 @@ TEST_F(BmpWrite, OnePixelFileByteForByte) {
     const std::string path = dir.File("one.bmp");
     ASSERT_TRUE(image.SaveBmp(path.c_str()));
     const Bytes expected = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                    // file header
-        40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,     // size, w, h, planes, bits, compression
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,       // image size, resolution, colours
-        0x10, 0x20, 0x30, 0,                                              // blue, green, red, padding
+        'B',  'M',  58,   0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                     // file header
+        40,   0,    0,    0, 1, 0, 0, 0, 1, 0, 0,  0, 1, 0, 24, 0, 0, 0, 0, 0,  // size, w, h, planes, bits, compression
+        0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0,  // image size, resolution, colours
+        0x10, 0x20, 0x30, 0,                                                    // blue, green, red, padding
     };
     EXPECT_EQ(talo_test::ReadBytes(path), expected);
     EXPECT_EQ(talo_test::Value(image.GetFileHeader().bfOffBits), 54u);

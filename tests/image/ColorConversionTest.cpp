@@ -39,7 +39,8 @@ void ExpectPaddingUntouched(const CRgbImage& image) {
     const std::size_t used = std::size_t(image.GetWidth()) * 3;
     for (std::int32_t row = 0; row < image.GetHeight(); ++row) {
         const std::uint8_t* p = image.GetPixels() + std::size_t(row) * std::size_t(image.GetStride());
-        for (std::size_t i = used; i < std::size_t(image.GetStride()); ++i) EXPECT_EQ(p[i], 0xA5) << "padding byte " << i;
+        for (std::size_t i = used; i < std::size_t(image.GetStride()); ++i)
+            EXPECT_EQ(p[i], 0xA5) << "padding byte " << i;
     }
 }
 

@@ -109,8 +109,8 @@ TEST(Draw, OnlyPlainCopiesOfLiteralColoursAreDrawn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CMemorySurface surface(1, 1, Colour('.'));
-        const int lines = StretchDIBits(&surface, 0, 0, 1, 1, 0, 0, 1, 1, image.GetPixels(), &image.GetInfoHeader(),
-                                        c.usage, c.rop);
+        const int lines =
+            StretchDIBits(&surface, 0, 0, 1, 1, 0, 0, 1, 1, image.GetPixels(), &image.GetInfoHeader(), c.usage, c.rop);
         EXPECT_EQ(lines, c.draws ? 1 : 0);
         EXPECT_EQ(surface.GetPixel(0, 0) == Colour('a'), c.draws);
     }

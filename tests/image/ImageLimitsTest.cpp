@@ -10,8 +10,10 @@ TEST(ImageLimits, StrideAtTheEdges) {
         std::optional<std::int32_t> stride;
     };
     const Case cases[] = {
-        {-1, std::nullopt},       {0, 0},
-        {1, 4},                   {4, 12},
+        {-1, std::nullopt},
+        {0, 0},
+        {1, 4},
+        {4, 12},
         {715827881, 2147483644},  // the widest image whose rows fit 32 bits
         {715827882, std::nullopt},
         {INT32_MAX, std::nullopt},

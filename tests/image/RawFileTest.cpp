@@ -99,7 +99,7 @@ TEST(RawFile, ZeroSizeReadsNothingAndTakesTheSize) {
 TEST(RawFile, RefusalsLeaveTheImageAsItWas) {
     struct Case {
         const char* name;
-        const char* file;  // name inside the scratch directory
+        const char* file;    // name inside the scratch directory
         std::int32_t width;  // INT32_MIN: the form without a size
         std::int32_t height;
     };
@@ -124,8 +124,8 @@ TEST(RawFile, RefusalsLeaveTheImageAsItWas) {
         const std::string path = dir.File(c.file);
 
         const talo_test::FileWatch watch(dir.Path());
-        const bool loaded = c.width == INT32_MIN ? image.LoadRaw(path.c_str())
-                                                 : image.LoadRaw(path.c_str(), c.width, c.height);
+        const bool loaded =
+            c.width == INT32_MIN ? image.LoadRaw(path.c_str()) : image.LoadRaw(path.c_str(), c.width, c.height);
         EXPECT_FALSE(loaded);
         EXPECT_EQ(watch.Collect().opened.count("image.raw"), 0u) << "the file was opened";
         ASSERT_EQ(image.GetWidth(), 2);

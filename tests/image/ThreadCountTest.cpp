@@ -59,7 +59,8 @@ talo_test::Bytes NoiseFile(const Size& size, std::uint16_t bits, bool topDown, d
     b.bitCount = bits;
     if (bits <= 8) {
         const talo_test::Bytes colours = Noise(3u << bits, 99);
-        for (std::size_t i = 0; i < (1u << bits); ++i) b.palette.push_back({colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]});
+        for (std::size_t i = 0; i < (1u << bits); ++i)
+            b.palette.push_back({colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]});
     }
     const std::size_t rowBytes = (std::size_t(size.width) * bits + 31) / 32 * 4;
     b.pixels = Noise(static_cast<std::size_t>(double(rowBytes * std::size_t(size.height)) * keep), 7);
@@ -78,10 +79,14 @@ TEST(ThreadCount, LoadsGiveTheSameBytesOnAnyNumberOfThreads) {
         double keep;  // share of the pixel data the file holds
     };
     const Case cases[] = {
-        {"24-bit", 24, false, 1.0},          {"24-bit, cut short", 24, false, 0.37},
-        {"24-bit top-down", 24, true, 0.6},  {"8-bit", 8, false, 1.0},
-        {"8-bit top-down, cut short", 8, true, 0.55}, {"4-bit, cut short", 4, false, 0.81},
-        {"16-bit, cut short", 16, false, 0.7},       {"32-bit top-down", 32, true, 1.0},
+        {"24-bit", 24, false, 1.0},
+        {"24-bit, cut short", 24, false, 0.37},
+        {"24-bit top-down", 24, true, 0.6},
+        {"8-bit", 8, false, 1.0},
+        {"8-bit top-down, cut short", 8, true, 0.55},
+        {"4-bit, cut short", 4, false, 0.81},
+        {"16-bit, cut short", 16, false, 0.7},
+        {"32-bit top-down", 32, true, 1.0},
     };
     const talo_test::ScratchDir dir;
     for (const Size& size : SizesAroundTheSplit()) {

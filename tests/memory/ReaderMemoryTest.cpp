@@ -11,9 +11,9 @@
 #include "framework/core/ParallelRows.h"
 #include "image/ImageLimits.h"
 #include "image/RgbImage.h"
+#include "tests/memory/CountingAllocator.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/memory/CountingAllocator.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ Bytes MakeBmp(std::uint16_t bits, std::int32_t width, std::int32_t height, bool 
     bmp.bitCount = bits;
     if (bits != 24) bmp.palette.resize(std::size_t{1} << bits, {0x11, 0x22, 0x33});
     const std::size_t pixelBytes =
-        withPixels ? talo_test::BmpRowBytes(width, bits) * static_cast<std::size_t>(std::llabs(std::int64_t{height})) : 0;
+        withPixels ? talo_test::BmpRowBytes(width, bits) * static_cast<std::size_t>(std::llabs(std::int64_t{height}))
+                   : 0;
     for (std::size_t i = 0; i < pixelBytes; ++i) bmp.pixels.push_back(static_cast<std::uint8_t>(i * 31 + 7));
     return talo_test::BuildBmp(bmp);
 }
@@ -61,10 +62,12 @@ TEST(ReaderMemory, BmpLoadNeedsItsBufferAndAFewRows) {
         const std::int32_t height = std::abs(c.height);
         const auto buffer = talo::Buffer24Bytes(c.width, height);
         ASSERT_TRUE(buffer);
-        const std::size_t row = std::max<std::size_t>(talo_test::BmpRowBytes(c.width, c.bits), *talo::Stride24(c.width));
+        const std::size_t row =
+            std::max<std::size_t>(talo_test::BmpRowBytes(c.width, c.bits), *talo::Stride24(c.width));
         // A large load is split into ranges of rows, one a thread, each with scratch rows
         // of its own.
-        const std::size_t ranges = talo::RangesFor(static_cast<std::size_t>(height), std::size_t(*talo::Stride24(c.width)));
+        const std::size_t ranges =
+            talo::RangesFor(static_cast<std::size_t>(height), std::size_t(*talo::Stride24(c.width)));
 
         CRgbImage image;
         const talo_test::AllocationWindow window;
@@ -73,7 +76,8 @@ TEST(ReaderMemory, BmpLoadNeedsItsBufferAndAFewRows) {
         EXPECT_EQ(image.GetHeight(), height);
         // The count sees the image's own buffer, so it is measuring the load.
         EXPECT_GE(window.PeakBytes(), static_cast<std::size_t>(*buffer));
-        EXPECT_LE(window.PeakBytes(), static_cast<std::size_t>(*buffer) + ranges * kScratchRows * row + kFixedAllowance);
+        EXPECT_LE(window.PeakBytes(),
+                  static_cast<std::size_t>(*buffer) + ranges * kScratchRows * row + kFixedAllowance);
     }
 }
 
@@ -85,10 +89,8 @@ TEST(ReaderMemory, BmpHeadersPastTheLimitAreRefusedBeforeAnyAllocation) {
         std::int32_t height;
     };
     const Case cases[] = {
-        {"24-bit 30000 x 30000", 24, 30000, 30000},
-        {"8-bit 50000 x 50000", 8, 50000, 50000},
-        {"4-bit width INT32_MAX", 4, INT32_MAX, 1},
-        {"24-bit top-down 46341 x 46341", 24, 46341, -46341},
+        {"24-bit 30000 x 30000", 24, 30000, 30000},  {"8-bit 50000 x 50000", 8, 50000, 50000},
+        {"4-bit width INT32_MAX", 4, INT32_MAX, 1},  {"24-bit top-down 46341 x 46341", 24, 46341, -46341},
         {"8-bit height INT32_MIN", 8, 1, INT32_MIN},
     };
     const talo_test::ScratchDir dir;

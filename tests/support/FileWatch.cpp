@@ -7,7 +7,8 @@
 namespace talo_test {
 
 FileWatch::FileWatch(const std::filesystem::path& dir) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (m_fd < 0 || inotify_add_watch(m_fd, dir.c_str(), IN_OPEN | IN_CREATE) < 0) ADD_FAILURE() << "inotify unavailable";
+    if (m_fd < 0 || inotify_add_watch(m_fd, dir.c_str(), IN_OPEN | IN_CREATE) < 0)
+        ADD_FAILURE() << "inotify unavailable";
 }
 
 FileWatch::~FileWatch() {

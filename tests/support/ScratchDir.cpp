@@ -30,7 +30,8 @@ std::string ScratchDir::Write(const std::string& name, const std::vector<std::ui
 
 std::set<std::string> ScratchDir::Names() const {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_path)) names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(m_path))
+        names.insert(entry.path().filename().string());
     return names;
 }
 

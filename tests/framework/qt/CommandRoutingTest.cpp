@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/File.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
+#include "framework/core/File.h"
 #include "framework/core/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 
 namespace {
 
-constexpr unsigned kShared = 40001;     // in both the view's and the application's table
+constexpr unsigned kShared = 40001;  // in both the view's and the application's table
 constexpr unsigned kAppOnly = 40002;
 constexpr unsigned kNowhere = 40003;
 constexpr unsigned kThrowsMemory = 40010;

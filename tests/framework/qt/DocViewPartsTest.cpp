@@ -26,7 +26,7 @@ TEST(FileDialogFilter, SplitsChoicesAndMatchesNamesWhateverTheirCase) {
         bool allChoice;
     };
     const Case cases[] = {
-        {"photo.bmp", true, true}, {"PHOTO.BMP", true, true}, {"Photo.Bmp", true, true},
+        {"photo.bmp", true, true},  {"PHOTO.BMP", true, true},  {"Photo.Bmp", true, true},
         {"a.bmp.txt", false, true}, {"notes.txt", false, true}, {"bmp", false, false},
     };
     for (const Case& c : cases) {
@@ -88,8 +88,10 @@ TEST(DocTemplate, ReadsTheFieldsOfTheDocumentString) {
         const char* text;
     };
     const Case cases[] = {
-        {CDocTemplate::windowTitle, true, "TALO"},     {CDocTemplate::docName, false, ""},
-        {CDocTemplate::fileNewName, true, "TALO"},     {CDocTemplate::filterExt, false, ""},
+        {CDocTemplate::windowTitle, true, "TALO"},
+        {CDocTemplate::docName, false, ""},
+        {CDocTemplate::fileNewName, true, "TALO"},
+        {CDocTemplate::filterExt, false, ""},
         {CDocTemplate::regFileTypeName, true, "TALO Document"},
     };
     for (const Case& c : cases) {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/core/MemorySurface.h"
 #include "framework/QtSurface.h"
+#include "framework/core/MemorySurface.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ QImage FilledImage() {
 
 RgbColour PixelOf(const QImage& image, int x, int y) {
     const QRgb p = image.pixel(x, y);
-    return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)), static_cast<std::uint8_t>(qBlue(p))};
+    return {static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+            static_cast<std::uint8_t>(qBlue(p))};
 }
 
 // The first pixel where the two surfaces differ, as text; empty when they agree.

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "framework/ToolBarImages.h"
-#include "res/Resource.h"
 #include "framework/core/ResourceTables.h"
+#include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 
 namespace {
@@ -78,9 +78,8 @@ TEST_F(ToolBarImages, NoStripWithoutADecoderOrAPictureThatFits) {
     const Case cases[] = {
         {"no decoder", {}},
         {"decoder refuses", [](std::span<const std::uint8_t>) -> std::optional<QImage> { return std::nullopt; }},
-        {"decoder throws", [](std::span<const std::uint8_t>) -> std::optional<QImage> {
-             throw std::runtime_error("unreadable");
-         }},
+        {"decoder throws",
+         [](std::span<const std::uint8_t>) -> std::optional<QImage> { throw std::runtime_error("unreadable"); }},
         {"null picture", picture(QImage())},
         {"one row short", picture(Strip(kWidth * kButtons, kHeight - 1))},
         {"one row too many", picture(Strip(kWidth * kButtons, kHeight + 1))},
