@@ -9,12 +9,11 @@
 #include "analysis/BarHeight.h"
 #include "analysis/Histogram.h"
 #include "image/RgbImage.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-};
+using talo_test::Rgb;
 
 // Column -> bar height; columns not listed have no bar.
 using Bars = std::map<int, int>;

@@ -19,11 +19,6 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
 
-namespace talo_test {
-// Found by argument lookup, so in Rgb's namespace; internal to this file.
-static bool operator==(const Rgb& a, const Rgb& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
-}  // namespace talo_test
-
 namespace {
 
 using namespace talo_test;

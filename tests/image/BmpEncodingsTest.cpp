@@ -9,6 +9,7 @@
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 #include "tests/support/BmpBytes.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -16,20 +17,8 @@ namespace {
 using talo_test::Bmp;
 using talo_test::Bytes;
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << int(c.red) << "," << int(c.green) << "," << int(c.blue);
-}
-
-Rgb PixelAt(const CRgbImage& image, std::int32_t x, std::int32_t y) {
-    Rgb c{};
-    image.GetPixel(x, y, c.red, c.green, c.blue);
-    return c;
-}
+using talo_test::PixelAt;
+using talo_test::Rgb;
 
 void PutLe(Bytes& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(value >> (8 * i)));

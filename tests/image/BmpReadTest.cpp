@@ -9,6 +9,7 @@
 #include "image/RgbImage.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/PackedField.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -16,16 +17,8 @@ namespace {
 using talo_test::Bmp;
 using talo_test::Bytes;
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-Rgb PixelAt(const CRgbImage& image, std::int32_t x, std::int32_t y) {
-    Rgb c{};
-    image.GetPixel(x, y, c.red, c.green, c.blue);
-    return c;
-}
+using talo_test::PixelAt;
+using talo_test::Rgb;
 
 std::string Text(const Rgb& c) {
     return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);

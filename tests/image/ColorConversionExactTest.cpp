@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "image/RgbImage.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 
-struct Rgb {
-    std::uint8_t red, green, blue;
-    bool operator==(const Rgb&) const = default;
-};
+using talo_test::Rgb;
 
 // The byte rule, literally: doubles summed left to right as written (the build keeps
 // every product and sum apart), truncation toward zero, then the clamp.

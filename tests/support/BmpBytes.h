@@ -15,6 +15,7 @@ struct Rgb {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 // Every field of a file the tests may want to get wrong; the rest are fixed.
