@@ -127,6 +127,7 @@ std::string CTALOView::LoadPicture(const std::string& path) {
     m_histRed.Clear();
     m_histGreen.Clear();
     m_histBlue.Clear();
+    m_picturePath.clear();
 
     // The ".bmp" test and the caption use the lower-cased path; the file itself is
     // opened by the name given, since letter case matters in file names here.
@@ -137,14 +138,15 @@ std::string CTALOView::LoadPicture(const std::string& path) {
         return m_image.LoadBmp(path.c_str());
     }();
     if (!loaded) AfxMessageBox(kCannotOpen, MB_ICONSTOP, 0);
+    if (loaded) m_picturePath = path;
     return lowered;
 }
 
 void CTALOView::OnFileSave() {
-    // The dialog always asks: a file is written only when the user names it there.
-    const CTALODoc* document = GetDocument();
-    const std::string suggestion = document != nullptr ? document->GetPathName() : std::string();
-    CFileDialog dialog(false, "bmp", suggestion.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter);
+    // The dialog always asks: a file is written only when the user names it there. It
+    // offers the file of the picture shown, which the open command may have changed
+    // since the document was named.
+    CFileDialog dialog(false, "bmp", m_picturePath.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter);
     if (dialog.DoModal() == IDCANCEL) return;
     const std::string target = dialog.GetPathName();
     const bool saved = [&] {

@@ -62,4 +62,6 @@ protected:
     CRgbImage m_histRed;
     CRgbImage m_histGreen;
     CRgbImage m_histBlue;
+    // The file m_image was read from, which the save dialog offers; empty while none.
+    std::string m_picturePath;
 };

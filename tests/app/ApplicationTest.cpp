@@ -178,6 +178,20 @@ TEST_F(TaloAppTest, RecentFilesKeepTheFourNewestFirstInTheMenuAndAcrossARestart)
     EXPECT_EQ(At(Grab(), 1, 1), Teal(1, 1));
 }
 
+TEST_F(TaloAppTest, SavingOffersTheFileOfThePictureShownNotTheDocumentsName) {
+    const std::string named = WriteFile("named.bmp", Bmp24(2, 2, Teal));
+    const std::string other = WriteFile("other.bmp", Bmp24(3, 2, PhotoColour));
+    ASSERT_TRUE(Start({named}));
+    AnswerDialog(other);
+    Command(ID_FILE_OPEN);  // the picture changes, the document's name does not
+
+    m_dialogs.clear();
+    AnswerDialog(std::nullopt);
+    Command(ID_FILE_SAVE);
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_dialogs[0].initialFileName, other);
+}
+
 TEST_F(TaloAppTest, NewGivesBackTheUntitledCaptionAndLeavesTheImagesOnScreen) {
     const std::string file = WriteFile("named.bmp", Bmp24(4, 4, Teal));
     ASSERT_TRUE(Start({file}));
