@@ -145,8 +145,11 @@ std::string CTALOView::LoadPicture(const std::string& path) {
 void CTALOView::OnFileSave() {
     // The dialog always asks: a file is written only when the user names it there. It
     // offers the file of the picture shown, which the open command may have changed
-    // since the document was named.
-    CFileDialog dialog(false, "bmp", m_picturePath.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kSaveFilter);
+    // since the document was named, when the dialog can show that name as it is: a name
+    // that is not UTF-8 would come back changed, naming a new file that looks like it.
+    const bool showable = QFile::encodeName(QFile::decodeName(m_picturePath.c_str())).toStdString() == m_picturePath;
+    CFileDialog dialog(false, "bmp", showable ? m_picturePath.c_str() : nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       kSaveFilter);
     if (dialog.DoModal() == IDCANCEL) return;
     const std::string target = dialog.GetPathName();
     const bool saved = [&] {

@@ -46,10 +46,16 @@ void UpdateMainFrameTitle() {
 
 // Full paths, so that a recent-file entry still names the file from another folder.
 // Worked on as bytes: a file name need not be valid UTF-8, and must still name its file.
+// The path from the root, without "." parts. ".." stays: after a symbolic link it
+// leads elsewhere than cutting the part before it would.
 std::string AbsolutePath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+    std::filesystem::path out;
+    for (const std::filesystem::path& part : error ? std::filesystem::path(path) : absolute) {
+        if (part != "." && !part.empty()) out /= part;
+    }
+    return out.string();
 }
 
 std::string FileTitle(const std::string& path) { return std::filesystem::path(path).filename().string(); }

@@ -14,16 +14,6 @@ namespace {
 // Bytes read per call; a row longer than this is read in several pieces.
 constexpr std::size_t kReadChunkBytes = 16 * 1024;
 
-// Up to count bytes, fewer at the end of the file. A read error ends the data as the
-// end of the file does, as a buffered stream's reads would.
-std::size_t ReadSome(CFile& file, std::uint8_t* buffer, std::size_t count) {
-    try {
-        return file.Read(buffer, count);
-    } catch (const CFileException&) {
-        return 0;
-    }
-}
-
 }  // namespace
 
 bool CRgbImage::LoadRaw(const char* path, std::int32_t width, std::int32_t height) {
@@ -58,7 +48,7 @@ bool CRgbImage::LoadRaw(CFile& file, std::int32_t width, std::int32_t height) {
         std::size_t done = 0;
         while (done < rowPixels) {
             const std::size_t want = std::min(kReadChunkBytes, rowPixels - done);
-            const std::size_t got = exhausted ? 0 : ReadSome(file, chunk.data(), want);
+            const std::size_t got = exhausted ? 0 : file.Read(chunk.data(), want);
             if (got < want) exhausted = true;
             for (std::size_t i = 0; i < want; ++i, out += 3) {
                 if (i < got) last = chunk[i];
@@ -66,6 +56,8 @@ bool CRgbImage::LoadRaw(CFile& file, std::int32_t width, std::int32_t height) {
             }
             done += want;
         }
+        // The row's padding is written too, so no earlier bytes of the buffer reach a file.
+        std::fill(out, m_pixels + stride * static_cast<std::size_t>(height - y), std::uint8_t{0});
     }
     return true;
 }

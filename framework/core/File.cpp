@@ -70,13 +70,13 @@ bool CFile::OpenView(const CFile& other) {
     return true;
 }
 
-bool CFile::Attach(int fd, const char* name) {
+bool CFile::Attach(int fd, const char* name, bool sequential) {
     if (IsOpen() || fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
     m_fd = fd;
     m_path = name != nullptr ? name : "";
-    m_sequential = IsSequentialKind(st.st_mode);
+    m_sequential = sequential || IsSequentialKind(st.st_mode);
     return true;
 }
 

@@ -42,7 +42,9 @@ public:
     bool OpenBytes(const void* data, std::size_t size, const char* name);
     // Takes over an open descriptor, which the object then closes; name stands for the
     // path in messages. False (the descriptor left to the caller) when already open.
-    bool Attach(int fd, const char* name);
+    // sequential: use it as a stream whatever its kind (a descriptor shared with others,
+    // whose position is not ours to move).
+    bool Attach(int fd, const char* name, bool sequential = false);
     // Reads the file that `other` has open through a position of its own, from the
     // start: its reads and seeks leave other's position alone, and views of one file
     // may read on several threads at once. It closes nothing and must not outlive
@@ -50,8 +52,8 @@ public:
     bool OpenView(const CFile& other);
     bool IsOpen() const noexcept { return m_fd >= 0 || m_bytes != nullptr; }
     const std::string& GetFilePath() const noexcept { return m_path; }
-    // True for a FIFO, a character device or a socket: bytes go straight through, and
-    // positions mean nothing.
+    // True for a FIFO, a character device or a socket, or a descriptor attached as a
+    // stream: bytes go straight through, and positions mean nothing.
     bool IsSequential() const noexcept { return m_sequential; }
 
     // Reads up to count bytes at the current position; fewer only at the end of the file.

@@ -1,7 +1,9 @@
 #include "framework/core/FileReplacement.h"
 
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -9,7 +11,6 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -87,6 +88,19 @@ int OpenFolder(int base, const std::string& path, bool& syncable) {
     return fd;
 }
 
+// The descriptor that name stands for when folder is this process's own /proc fd
+// folder (where /dev/stdout and /dev/fd/N lead), else -1. Such a link names an open
+// file, not a path: following its text would rename over the file behind a shell's
+// redirection, or create a new file for one that was deleted.
+int OwnDescriptorNamed(int folder, const std::string& name) {
+    if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos) return -1;
+    struct stat here {};
+    struct stat own {};
+    if (::fstat(folder, &here) != 0 || ::stat("/proc/self/fd", &own) != 0) return -1;
+    if (here.st_dev != own.st_dev || here.st_ino != own.st_ino) return -1;
+    return std::stoi(name);
+}
+
 bool IsWrittenInPlace(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode); }
 
 // errno for a target of a kind that is neither replaced nor written in place.
@@ -121,6 +135,12 @@ bool CFileReplacement::Begin(const char* target) {
 
     if (!FindFinalName(target, st)) return Abandon();
     const bool exists = st.st_mode != 0;
+    // The walk stops at a link only where it names an open descriptor of this process.
+    if (exists && S_ISLNK(st.st_mode)) {
+        const int descriptor = OwnDescriptorNamed(m_folder, m_targetName);
+        CloseFolder();
+        return WriteToDescriptor(descriptor, target) || Abandon();
+    }
     if (exists && IsWrittenInPlace(st.st_mode)) {
         const std::string name = m_targetName;
         const int folder = m_folder;
@@ -158,16 +178,18 @@ bool CFileReplacement::FindFinalName(const char* target, struct stat& st) {
             st.st_mode = 0;  // the name to create
             break;
         }
-        if (!S_ISLNK(st.st_mode)) break;
+        if (!S_ISLNK(st.st_mode) || OwnDescriptorNamed(m_folder, parts.name) >= 0) break;
         if (hop == kMaxLinkHops) {
             errno = ELOOP;
             return false;
         }
-        std::vector<char> link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        // Not sized from st_size, which /proc reports as 0 and a hostile file system as
+        // anything: no link a path walk may follow is longer than PATH_MAX.
+        std::array<char, PATH_MAX> link;
         const ssize_t n = ::readlinkat(m_folder, parts.name.c_str(), link.data(), link.size());
         if (n < 0) return false;
         if (static_cast<std::size_t>(n) >= link.size()) {
-            errno = EAGAIN;  // the link grew while it was read
+            errno = ENAMETOOLONG;
             return false;
         }
         const PathParts next = Split(std::string(link.data(), static_cast<std::size_t>(n)));
@@ -242,6 +264,26 @@ bool CFileReplacement::OpenInPlace(int folder, const char* name, int flags, cons
         return false;
     }
     if (!m_file.Attach(fd, target)) {
+        ::close(fd);
+        errno = EBADF;
+        return false;
+    }
+    m_inPlace = true;
+    return true;
+}
+
+bool CFileReplacement::WriteToDescriptor(int descriptor, const char* target) {
+    // A duplicate shares the descriptor's position and flags, so a shell's `>>` appends
+    // and `>` writes from where the file was emptied, as with any program's output.
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0) return false;
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return false;
+    }
+    const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return false;
+    if (!m_file.Attach(fd, target, true)) {
         ::close(fd);
         errno = EBADF;
         return false;

@@ -14,7 +14,10 @@
 //     nothing is renamed. A FIFO that nobody has open for reading is refused (ENXIO)
 //     rather than waited for, so that no target can hang the program;
 //   - a folder is refused with EISDIR, any other kind (socket, block device) with
-//     EINVAL.
+//     EINVAL;
+//   - a name that leads to an open descriptor of this process (/dev/stdout, /dev/fd/N,
+//     /proc/self/fd/N) onto a regular file is written through that descriptor, at its
+//     position and with its flags, as the process's output would be.
 // Failures report false with errno set. Until Commit renames it, the target is
 // untouched; the destructor removes a temporary file that was not committed.
 //
@@ -37,7 +40,7 @@ public:
     bool Begin(const char* target);
     // Where the contents are written; open between a successful Begin and Commit.
     CFile& File() noexcept { return m_file; }
-    // True when the target is a FIFO or character device written as it is.
+    // True when the target is written as it is (a FIFO, a character device, a descriptor).
     bool InPlace() const noexcept { return m_inPlace; }
 
     // Makes the written contents the target's. On false (errno set) the target is as it
@@ -60,6 +63,7 @@ private:
     bool Stage(const char* target, const struct stat& existing);
     static bool KeepOwnerAndMode(int fd, const struct stat& existing);
     bool OpenInPlace(int folder, const char* name, int flags, const char* target);
+    bool WriteToDescriptor(int descriptor, const char* target);
     bool FinishWriting();
     bool Rename();
     void UndoCreation() noexcept;

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/TALODoc.h"
 #include "framework/DocTemplate.h"
@@ -178,6 +179,17 @@ TEST_F(TaloAppTest, RecentFilesKeepTheFourNewestFirstInTheMenuAndAcrossARestart)
     EXPECT_EQ(At(Grab(), 1, 1), Teal(1, 1));
 }
 
+TEST_F(TaloAppTest, ANamedPathWithDotDotBehindALinkShowsTheFileItLeadsTo) {
+    // link -> a/b, so link/../x.bmp is a/x.bmp, not the x.bmp beside link.
+    std::filesystem::create_directories(PathIn("a/b"));
+    std::filesystem::create_directory_symlink("a/b", PathIn("link"));
+    WriteFile("a/x.bmp", Bmp24(2, 2, PhotoColour));
+    WriteFile("x.bmp", Bmp24(2, 2, Teal));
+    ASSERT_TRUE(Start({PathIn("link/../x.bmp")}));
+    EXPECT_EQ(At(Grab(), 1, 1), PhotoColour(1, 1));
+    EXPECT_TRUE(m_messages.empty());
+}
+
 TEST_F(TaloAppTest, SavingOffersTheFileOfThePictureShownNotTheDocumentsName) {
     const std::string named = WriteFile("named.bmp", Bmp24(2, 2, Teal));
     const std::string other = WriteFile("other.bmp", Bmp24(3, 2, PhotoColour));
@@ -190,6 +202,17 @@ TEST_F(TaloAppTest, SavingOffersTheFileOfThePictureShownNotTheDocumentsName) {
     Command(ID_FILE_SAVE);
     ASSERT_EQ(m_dialogs.size(), 1u);
     EXPECT_EQ(m_dialogs[0].initialFileName, other);
+
+    // A name the dialog cannot show as it is is not offered: it would come back changed.
+    const std::string unshowable = PathIn("caf\xe9.bmp");
+    WriteBytes(unshowable, Bmp24(2, 2, Teal));
+    AnswerDialog(unshowable);
+    Command(ID_FILE_OPEN);
+    m_dialogs.clear();
+    AnswerDialog(std::nullopt);
+    Command(ID_FILE_SAVE);
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_dialogs[0].initialFileName, "");
 }
 
 TEST_F(TaloAppTest, NewGivesBackTheUntitledCaptionAndLeavesTheImagesOnScreen) {

@@ -258,6 +258,38 @@ TEST(BmpWriteTargets, AFifoWithAReaderAndACharacterDeviceAreWrittenInPlace) {
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
 
+TEST(BmpWriteTargets, ANameForAnOpenDescriptorIsWrittenThroughIt) {
+    // As a shell's `>> log` would leave it: the picture lands behind what was there.
+    talo_test::ScratchDir dir;
+    const Bytes line = {'l', 'o', 'g', '\n'};
+    const std::string log = dir.Write("log", line);
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    const int appending = ::open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appending, 0);
+    CRgbImage image = OnePixel();
+    Bytes expected = line;
+    for (const std::string& target :
+         {"/dev/fd/" + std::to_string(appending), "/proc/self/fd/" + std::to_string(appending)}) {
+        SCOPED_TRACE(target);
+        EXPECT_TRUE(image.SaveBmp(target.c_str()));
+        expected.insert(expected.end(), kOnePixelFile.begin(), kOnePixelFile.end());
+        EXPECT_EQ(talo_test::ReadBytes(log), expected);
+    }
+    ::close(appending);
+
+    // A descriptor open for reading only is not written, and the file stays.
+    const int reading = ::open(log.c_str(), O_RDONLY);
+    ASSERT_GE(reading, 0);
+    EXPECT_FALSE(image.SaveBmp(("/dev/fd/" + std::to_string(reading)).c_str()));
+    ::close(reading);
+    EXPECT_EQ(talo_test::ReadBytes(log), expected);
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, never renamed over
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
 TEST(BmpWriteTargets, LongNamesAndPathsNearTheLimitAreWritten) {
     talo_test::ScratchDir dir;
     CRgbImage image = OnePixel();
