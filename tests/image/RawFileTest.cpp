@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "framework/core/File.h"
 #include "image/RgbImage.h"
 #include "tests/support/FileWatch.h"
 #include "tests/support/ScratchDir.h"
@@ -132,6 +136,27 @@ TEST(RawFile, RefusalsLeaveTheImageAsItWas) {
         ASSERT_EQ(image.GetHeight(), 1);
         EXPECT_EQ(Bytes(image.GetPixels(), image.GetPixels() + 6), Bytes(before.GetPixels(), before.GetPixels() + 6));
     }
+}
+
+TEST(RawFile, RowPaddingIsZeroAndReadErrorsReachTheCaller) {
+    talo_test::ScratchDir dir;
+    const std::string path = dir.Write("odd.raw", Pattern(5 * 3));
+    // A buffer of the same size is kept, with whatever it held.
+    CRgbImage image(5, 3);
+    std::fill(image.GetPixels(), image.GetPixels() + image.GetBufferSize(), std::uint8_t{0xAA});
+    ASSERT_TRUE(image.LoadRaw(path.c_str(), 5, 3));
+    EXPECT_EQ(GreysTopDown(image), Pattern(5 * 3));
+    for (std::int32_t row = 0; row < 3; ++row) {
+        const std::uint8_t* padding = image.GetPixels() + row * image.GetStride() + 5 * 3;
+        EXPECT_EQ(padding[0], 0) << "row " << row;
+    }
+
+    // A descriptor that cannot be read fails the read: that is not the end of the data.
+    const int unreadable = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(unreadable, 0);
+    CFile file;
+    ASSERT_TRUE(file.Attach(unreadable, path.c_str()));
+    EXPECT_THROW(image.LoadRaw(file, 5, 3), CFileException);
 }
 
 TEST(RawFile, SavingIsRefusedAndCreatesNothing) {
