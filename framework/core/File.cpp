@@ -36,6 +36,17 @@ bool CFile::Open(const char* path, unsigned flags) {
         default: oflags |= O_RDONLY; break;
     }
     if (flags & modeCreate) oflags |= O_CREAT | O_TRUNC;
+    if (reading) {
+        // A device refused is not opened at all: opening some has effects of its own (a
+        // terminal taken as the controlling one, a tape rewound). The kind is checked
+        // again on the descriptor, in case the name changed in between.
+        oflags |= O_NOCTTY;
+        struct stat named {};
+        if (::stat(path, &named) == 0 && !IsReadableKind(named.st_mode)) {
+            errno = S_ISDIR(named.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+    }
     int fd;
     do {
         fd = ::open(path, oflags, 0666);

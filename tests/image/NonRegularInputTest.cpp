@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "image/RgbImage.h"
+#include "tests/support/FileWatch.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Unprivileged.h"
 
@@ -37,6 +38,7 @@ TEST(NonRegularInput, FifosAndFoldersAreRefusedWithoutBlockingAndTheImageKept) {
         {"LoadRaw of a folder", [&](CRgbImage& i) { return i.LoadRaw(folderRaw.c_str(), 2, 2); }},
         {"Load of a folder named .raw, with a size", [&](CRgbImage& i) { return i.Load(folderRaw.c_str(), 2, 2); }},
     };
+    const talo_test::FileWatch watch(dir.Path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const talo_test::HangGuard guard(10);
@@ -51,6 +53,9 @@ TEST(NonRegularInput, FifosAndFoldersAreRefusedWithoutBlockingAndTheImageKept) {
         EXPECT_EQ(r, 7);
         EXPECT_EQ(b, 9);
     }
+    // Refused by their kind before they are opened: opening a device may do something.
+    const auto opened = watch.Collect().opened;
+    EXPECT_EQ(opened.count("pipe.bmp") + opened.count("pipe.raw"), 0u);
 }
 
 }  // namespace
