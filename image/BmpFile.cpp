@@ -103,7 +103,7 @@ Span RowsNotReached(const Rows& range, std::size_t reached) {
 bool CRgbImage::LoadBmp(const char* path) {
     CFile file;
     if (!file.Open(path, CFile::modeRead)) return false;
-    if (!ReadBmp(file)) return false;
+    if (!LoadBmp(file)) return false;
     file.Close();
     return true;
 }
@@ -111,12 +111,10 @@ bool CRgbImage::LoadBmp(const char* path) {
 bool CRgbImage::LoadBmpFromMemory(const void* data, std::size_t size) {
     CFile file;
     if (!file.OpenBytes(data, size, "(memory)")) return false;
-    return ReadBmp(file);
+    return LoadBmp(file);
 }
 
-bool CRgbImage::LoadBmp(CFile& file) { return ReadBmp(file); }
-
-bool CRgbImage::ReadBmp(CFile& file) {
+bool CRgbImage::LoadBmp(CFile& file) {
     const BmpHeaderInfo header = ReadBmpHeaders(file);
     if (header.verdict != BmpVerdict::Accepted) return false;
 
@@ -128,50 +126,33 @@ bool CRgbImage::ReadBmp(CFile& file) {
 
     const Rows rows{m_pixels, static_cast<std::size_t>(m_stride), static_cast<std::size_t>(m_width),
                     static_cast<std::size_t>(m_height), topDown};
-    // Whatever the file does not supply is black: the rows from the first that the
-    // file did not reach, in file order.
-    const auto blackenFrom = [&](std::size_t written) {
-        const std::size_t missing = rows.count - written;
-        ZeroRange(topDown ? 0 : written * rows.stride, missing * rows.stride);
+    if (header.encoding == BmpEncoding::Rle8 || header.encoding == BmpEncoding::Rle4) {
+        // Pixels the codes never write show palette entry 0.
+        if (table[0] == 0) ZeroRange(0, GetBufferSize());
+        else FillBmpRows(rows, table[0]);
+        ReadRleRows(file, header.encoding, table, rows);
+        return true;
+    }
+    // Uncompressed rows, read by the source of their encoding into a range of rows;
+    // returns what the file did not supply, which is black.
+    const auto source = [&](CFile& from, const Rows& range) -> Span {
+        switch (header.encoding) {
+            case BmpEncoding::Indexed:
+                return RowsNotReached(range, ReadIndexedRows(from, header.bitCount, table, range));
+            case BmpEncoding::BitMasks: return RowsNotReached(range, ReadMaskedRows(from, header, range));
+            default: break;
+        }
+        if (range.topDown) return RowsNotReached(range, ReadTopDownTrueColourRows(from, range));
+        const std::size_t got = ReadTrueColourRows(from, range);
+        return {got, range.stride * range.count - got};
     };
-    const bool uncompressed = header.encoding != BmpEncoding::Rle8 && header.encoding != BmpEncoding::Rle4;
-    const std::size_t ranges = uncompressed && !file.IsSequential() ? talo::RangesFor(rows.count, rows.stride) : 1;
+    const std::size_t ranges = file.IsSequential() ? 1 : talo::RangesFor(rows.count, rows.stride);
     if (ranges > 1) {
-        const auto source = [&](CFile& view, const Rows& range) -> Span {
-            switch (header.encoding) {
-                case BmpEncoding::Indexed:
-                    return RowsNotReached(range, ReadIndexedRows(view, header.bitCount, table, range));
-                case BmpEncoding::BitMasks: return RowsNotReached(range, ReadMaskedRows(view, header, range));
-                default: break;
-            }
-            if (range.topDown) return RowsNotReached(range, ReadTopDownTrueColourRows(view, range));
-            const std::size_t got = ReadTrueColourRows(view, range);
-            return {got, range.stride * range.count - got};
-        };
         for (const Span& span : ReadInRanges(file, header, rows, ranges, source)) ZeroRange(span.offset, span.count);
         return true;
     }
-    switch (header.encoding) {
-        case BmpEncoding::Indexed: blackenFrom(ReadIndexedRows(file, header.bitCount, table, rows)); break;
-        case BmpEncoding::BitMasks: blackenFrom(ReadMaskedRows(file, header, rows)); break;
-        case BmpEncoding::Rle8:
-        case BmpEncoding::Rle4:
-            // Pixels the codes never write show palette entry 0.
-            if (table[0] == 0) ZeroRange(0, GetBufferSize());
-            else FillBmpRows(rows, table[0]);
-            ReadRleRows(file, header.encoding, table, rows);
-            break;
-        case BmpEncoding::TrueColour:
-            if (topDown) {
-                const std::size_t written = ReadTopDownTrueColourRows(file, rows);
-                ZeroRange(0, (rows.count - written) * rows.stride);
-            } else {
-                const std::size_t size = rows.stride * rows.count;
-                const std::size_t got = ReadTrueColourRows(file, rows);
-                ZeroRange(got, size - got);
-            }
-            break;
-    }
+    const Span missing = source(file, rows);
+    ZeroRange(missing.offset, missing.count);
     return true;
 }
 

@@ -92,10 +92,6 @@ public:
     const BITMAPINFOHEADER& GetInfoHeader() const { return m_infoHeader; }
 
 private:
-    // The reader behind the LoadBmp entries, from the start of an open file, which it
-    // leaves open.
-    bool ReadBmp(CFile& file);
-
     // Sets count bytes of the buffer from offset to 0. In a large buffer the whole pages
     // of the range are handed back to the kernel, which reads them as zero from then
     // on, so pixels that a short file never supplied cost no memory.

@@ -21,6 +21,26 @@ bool IsReadableKind(mode_t mode) { return S_ISREG(mode) || S_ISBLK(mode); }
 
 bool IsSequentialKind(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S_ISSOCK(mode); }
 
+// Reads count bytes by calls of read(from, chunk) until they are all in, a call reads
+// nothing (the end) or one fails other than by EINTR, whose errno goes to failure.
+template <typename ReadCall>
+std::size_t ReadUntilEnd(std::size_t count, int& failure, ReadCall read) {
+    std::size_t done = 0;
+    while (done < count) {
+        // Linux moves at most about 2 GiB per call.
+        const std::size_t chunk = std::min<std::size_t>(count - done, std::size_t{1} << 30);
+        const ssize_t n = read(done, chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = errno;
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 }  // namespace
 
 bool CFile::Open(const char* path, unsigned flags) {
@@ -120,18 +140,10 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
     }
     if (m_fd < 0) Fail("read", EBADF);
     auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        // Linux moves at most about 2 GiB per call.
-        const std::size_t chunk = std::min<std::size_t>(count - done, std::size_t{1} << 30);
-        const ssize_t n = ::read(m_fd, out + done, chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("read", errno);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    int failure = 0;
+    const std::size_t done = ReadUntilEnd(
+        count, failure, [&](std::size_t from, std::size_t chunk) { return ::read(m_fd, out + from, chunk); });
+    if (failure != 0) Fail("read", failure);
     return done;
 }
 
@@ -145,17 +157,11 @@ std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
     if (m_fd < 0) Fail("read", EBADF);
     if (offset > static_cast<std::uint64_t>(INT64_MAX)) Fail("read", EINVAL);
     auto* out = static_cast<unsigned char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const std::size_t chunk = std::min<std::size_t>(count - done, std::size_t{1} << 30);
-        const ssize_t n = ::pread(m_fd, out + done, chunk, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("read", errno);
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    int failure = 0;
+    const std::size_t done = ReadUntilEnd(count, failure, [&](std::size_t from, std::size_t chunk) {
+        return ::pread(m_fd, out + from, chunk, static_cast<off_t>(offset + from));
+    });
+    if (failure != 0) Fail("read", failure);
     return done;
 }
 
