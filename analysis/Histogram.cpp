@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/BarHeight.h"
-#include "framework/core/ParallelRows.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "app/BmpDecoder.h"
 #include "framework/ToolBarImages.h"
-#include "framework/core/StandardIds.h"
-#include "framework/core/Trace.h"
+#include "framework/StandardIds.h"
+#include "platform/Trace.h"
 #include "res/Resource.h"
 
 TALO_IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)

@@ -7,7 +7,7 @@
 #include "app/TALOView.h"
 #include "framework/CommandLineInfo.h"
 #include "framework/DocTemplate.h"
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 #include "res/AboutDialogTemplate.h"
 #include "res/Resource.h"
 

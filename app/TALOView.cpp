@@ -14,8 +14,8 @@
 #include "framework/Print.h"
 #include "framework/WaitCursor.h"
 #include "framework/WinApp.h"
-#include "framework/core/StandardIds.h"
-#include "framework/core/Trace.h"
+#include "framework/StandardIds.h"
+#include "platform/Trace.h"
 #include "res/Resource.h"
 
 TALO_IMPLEMENT_DYNCREATE(CTALOView, CScrollView)

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "cli/PngCodec.h"
-#include "framework/core/File.h"
+#include "platform/File.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/ImageLimits.h"
 
 std::optional<FileKind> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord) {

@@ -10,7 +10,7 @@
 
 #include "cli/ArgParser.h"
 #include "cli/FileKind.h"
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 

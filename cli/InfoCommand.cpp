@@ -15,7 +15,7 @@
 #include "cli/Json.h"
 #include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpRecords.h"
 #include "image/RgbImage.h"

@@ -9,7 +9,7 @@
 #include "cli/ImageEncoding.h"
 #include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
-#include "framework/core/FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 namespace {
 

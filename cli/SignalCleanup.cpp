@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "framework/core/FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QWidget>
 
-#include "framework/core/Trace.h"
+#include "platform/Trace.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QKeySequence>
 
 #include "framework/CommandUi.h"
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 
 class QWidget;
 

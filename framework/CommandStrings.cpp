@@ -1,6 +1,6 @@
 #include "framework/CommandStrings.h"
 
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 
 std::string LoadResourceString(unsigned id) {
     const char* text = talo::res::FindString(id);

@@ -13,7 +13,7 @@
 #include "framework/IconResource.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDialog, CCmdTarget)
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "framework/core/CmdTarget.h"
-#include "framework/core/DialogTemplate.h"
+#include "framework/DialogTemplate.h"
 
 class QDialog;
 class QFont;

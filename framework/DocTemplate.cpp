@@ -6,7 +6,7 @@
 #include "framework/TellFailures.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 TALO_IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)

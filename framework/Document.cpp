@@ -14,9 +14,9 @@
 #include "framework/View.h"
 #include "framework/WinApp.h"
 #include "framework/core/Archive.h"
-#include "framework/core/File.h"
-#include "framework/core/FileReplacement.h"
-#include "framework/core/StandardIds.h"
+#include "platform/File.h"
+#include "platform/FileReplacement.h"
+#include "framework/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "framework/core/DialogTemplate.h"
+#include "framework/DialogTemplate.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "framework/TellFailures.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "framework/core/ResourceTables.h"
-#include "framework/core/StandardIds.h"
+#include "framework/ResourceTables.h"
+#include "framework/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 

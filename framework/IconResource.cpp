@@ -6,7 +6,7 @@
 #include <QImageReader>
 #include <QPixmap>
 
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 
 QIcon IconFromResource(unsigned resourceId) {
     const auto bytes = talo::res::FindIcon(resourceId);

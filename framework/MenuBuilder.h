@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/CommandUi.h"
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 
 class QMenuBar;
 

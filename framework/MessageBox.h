@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 
 inline constexpr unsigned MB_OK = 0x00;
 inline constexpr unsigned MB_OKCANCEL = 0x01;

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 #include "framework/ControlBar.h"
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 
 class QLabel;
 class QStatusBar;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "framework/MessageBox.h"
-#include "framework/core/File.h"
+#include "platform/File.h"
 
 bool AfxTellFailures(const std::function<void()>& work) {
     try {

@@ -17,7 +17,7 @@
 #include "framework/FloatingToolWindow.h"
 #include "framework/FrameWnd.h"
 #include "framework/ToolBarImages.h"
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 

@@ -14,7 +14,7 @@
 #include <QPointer>
 
 #include "framework/ControlBar.h"
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 
 class FloatingToolWindow;
 class QAction;

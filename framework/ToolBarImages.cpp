@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 
 namespace {
 

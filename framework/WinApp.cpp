@@ -13,7 +13,7 @@
 #include "framework/QtTranslation.h"
 #include "framework/RecentFileList.h"
 #include "framework/Wnd.h"
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 

@@ -18,7 +18,7 @@
 #include "framework/Print.h"
 #include "framework/RecentFileList.h"
 #include "framework/WinApp.h"
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 
 namespace {
 

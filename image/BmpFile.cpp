@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/core/File.h"
-#include "framework/core/FileReplacement.h"
-#include "framework/core/ParallelRows.h"
+#include "platform/File.h"
+#include "platform/FileReplacement.h"
+#include "platform/ParallelRows.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpPalette.h"
 #include "image/BmpRecords.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/BmpRecords.h"
 #include "image/ImageLimits.h"
 

@@ -1,6 +1,6 @@
 #include "image/BmpPalette.h"
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 
 BmpColourTable ReadBmpPalette(CFile& file, const BmpHeaderInfo& header) {
     std::array<std::uint8_t, kMaxPaletteEntries * kPaletteEntryBytes> entries{};

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/BmpRowSources.h"
 #include "image/BmpRowStream.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/BmpRows.h"
 
 inline constexpr std::size_t kBmpReadBlockBytes = 64 * 1024;  // a multiple of every pixel size

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "framework/core/ParallelRows.h"
-#include "framework/core/YCbCrRowsAvx512.h"
+#include "platform/ParallelRows.h"
+#include "image/YCbCrRowsAvx512.h"
 #include "image/ColorFormulas.h"
 #include "image/RgbImage.h"
 #include "image/VectorClones.h"
@@ -30,7 +30,7 @@ namespace {
 // double rule in vector lanes: in plain C++ for the vectoriser, the inverse's integer
 // formulation (clamp and range test besides) came out slower than its double lanes.
 // With AVX-512 both directions take the integer formulation in
-// framework/core/YCbCrRowsAvx512.cpp.
+// image/YCbCrRowsAvx512.cpp.
 constexpr std::size_t kBlockPixels = 64;
 
 inline std::uint8_t ClampToByte(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
@@ -142,7 +142,7 @@ TALO_VECTOR_CLONES void InverseRowGeneric(std::uint8_t* row, std::size_t pixels)
 }
 
 // Processors with AVX-512 take both directions sixteen pixels at a time in the integer
-// formulation (framework/core/YCbCrRowsAvx512.h); the few pixels left at a row's end,
+// formulation (image/YCbCrRowsAvx512.h); the few pixels left at a row's end,
 // and other processors, take the loops above.
 void ForwardRow(std::uint8_t* row, std::size_t pixels) {
     const std::size_t done = talo::HaveAvx512Rows() ? talo::ForwardRowAvx512(row, pixels) : 0;

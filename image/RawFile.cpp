@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/ImageLimits.h"
 #include "image/RgbImage.h"
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "framework/core/BufferAllocator.h"
-#include "framework/core/ParallelRows.h"
+#include "platform/BufferAllocator.h"
+#include "platform/ParallelRows.h"
 #include "image/BmpRecords.h"
 #include "image/ImageLimits.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The about box's dialog template, resource IDD_ABOUTBOX.
 
-#include "framework/core/DialogTemplate.h"
+#include "framework/DialogTemplate.h"
 
 const DialogTemplate& GetAboutDialogTemplate();

@@ -1,6 +1,6 @@
 // Accelerator table 128: fourteen keys, several for some commands.
-#include "framework/core/ResourceTables.h"
-#include "framework/core/StandardIds.h"
+#include "framework/ResourceTables.h"
+#include "framework/StandardIds.h"
 #include "res/Resource.h"
 
 namespace talo::res {

@@ -1,6 +1,6 @@
 // Menu 128: the main frame's menu bar.
-#include "framework/core/ResourceTables.h"
-#include "framework/core/StandardIds.h"
+#include "framework/ResourceTables.h"
+#include "framework/StandardIds.h"
 #include "res/Resource.h"
 
 namespace talo::res {

@@ -1,6 +1,6 @@
 // Toolbar 128: eight buttons in four groups; its images are bitmap 128.
-#include "framework/core/ResourceTables.h"
-#include "framework/core/StandardIds.h"
+#include "framework/ResourceTables.h"
+#include "framework/StandardIds.h"
 #include "res/Resource.h"
 
 namespace talo::res {

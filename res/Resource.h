@@ -1,6 +1,6 @@
 #pragma once
 // The program's own resource and command ids. The framework's standard ids, which the
-// same tables use, are in framework/core/StandardIds.h. One number, one meaning: a
+// same tables use, are in framework/StandardIds.h. One number, one meaning: a
 // command's prompt string has the command's id.
 
 // Resources named by the document template and the about box.

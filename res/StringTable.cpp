@@ -2,8 +2,8 @@
 // A command's string is its status-bar prompt, then after a newline its tooltip.
 #include <algorithm>
 
-#include "framework/core/ResourceTables.h"
-#include "framework/core/StandardIds.h"
+#include "framework/ResourceTables.h"
+#include "framework/StandardIds.h"
 #include "res/Resource.h"
 
 namespace talo::res {

@@ -2,7 +2,7 @@
 // CArchive: the stream a document serialises through. It binds one open file and a
 // direction; documents ask IsStoring to pick reading or writing.
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 
 class CArchive {
 public:

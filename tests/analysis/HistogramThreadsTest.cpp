@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/Histogram.h"
-#include "framework/core/ParallelRows.h"
+#include "platform/ParallelRows.h"
 #include "image/RgbImage.h"
 #include "tests/support/ThreadsOverride.h"
 

@@ -19,7 +19,7 @@
 #include "app/TALODoc.h"
 #include "framework/DocTemplate.h"
 #include "framework/RecentFileList.h"
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 #include "image/RgbImage.h"
 #include "res/Resource.h"
 #include "res/VersionInfo.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/BmpDecoder.h"
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 #include "res/Resource.h"
 #include "tests/app/AppHarness.h"
 

@@ -26,7 +26,7 @@
 #include "app/MainFrm.h"
 #include "framework/FloatingToolWindow.h"
 #include "framework/WinApp.h"
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 

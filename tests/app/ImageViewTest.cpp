@@ -14,8 +14,8 @@
 #include <new>
 
 #include "framework/Print.h"
-#include "framework/core/File.h"
-#include "framework/core/StandardIds.h"
+#include "platform/File.h"
+#include "framework/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/app/AppHarness.h"
 

@@ -19,8 +19,8 @@
 #include "app/MainFrm.h"
 #include "framework/LockKeys.h"
 #include "framework/WinApp.h"
-#include "framework/core/StandardIds.h"
-#include "framework/core/Trace.h"
+#include "framework/StandardIds.h"
+#include "platform/Trace.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 

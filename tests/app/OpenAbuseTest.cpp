@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/ImageLimits.h"
 #include "tests/app/AppHarness.h"

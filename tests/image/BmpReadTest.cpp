@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 #include "tests/support/BmpBytes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "image/RgbImage.h"
 #include "tests/support/FileWatch.h"
 #include "tests/support/ScratchDir.h"

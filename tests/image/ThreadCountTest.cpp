@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ParallelRows.h"
+#include "platform/ParallelRows.h"
 #include "image/RgbImage.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/ScratchDir.h"

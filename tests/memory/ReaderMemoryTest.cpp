@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ParallelRows.h"
+#include "platform/ParallelRows.h"
 #include "image/ImageLimits.h"
 #include "image/RgbImage.h"
 #include "tests/memory/CountingAllocator.h"

@@ -12,8 +12,8 @@
 #include "framework/MessageBox.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "framework/core/File.h"
-#include "framework/core/StandardIds.h"
+#include "platform/File.h"
+#include "framework/StandardIds.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 

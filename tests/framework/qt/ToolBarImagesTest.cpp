@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "framework/ToolBarImages.h"
-#include "framework/core/ResourceTables.h"
+#include "framework/ResourceTables.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 

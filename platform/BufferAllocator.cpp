@@ -1,4 +1,4 @@
-#include "framework/core/BufferAllocator.h"
+#include "platform/BufferAllocator.h"
 
 #include <cstring>
 #include <new>

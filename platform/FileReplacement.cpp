@@ -1,4 +1,4 @@
-#include "framework/core/FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 #include <array>
 #include <atomic>

@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/core/FileReplacement.h"
+#include "platform/FileReplacement.h"
 #include "tests/support/Unprivileged.h"
 
 namespace {

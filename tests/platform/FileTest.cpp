@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScratchDir.h"
 

@@ -1,4 +1,4 @@
-#include "framework/core/ParallelRows.h"
+#include "platform/ParallelRows.h"
 
 #include <sched.h>
 

@@ -1,4 +1,4 @@
-#include "framework/core/Trace.h"
+#include "platform/Trace.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/core/ParallelRows.h"
+#include "platform/ParallelRows.h"
 #include "tests/support/ThreadsOverride.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/core/StandardIds.h"
+#include "framework/StandardIds.h"
 
 enum class DialogControlKind { StaticIcon, StaticText, PushButton };
 

@@ -28,7 +28,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "framework/core/File.h"
+#include "platform/File.h"
 
 class CFileReplacement {
 public:

@@ -1,4 +1,4 @@
-#include "framework/core/File.h"
+#include "platform/File.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "framework/core/YCbCrRowsAvx512.h"
+#include "image/YCbCrRowsAvx512.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
