@@ -24,8 +24,9 @@ constexpr OptionSpec kStatsOption{"--stats", false};
 constexpr OptionSpec kJsonOption{"--json", false};
 constexpr OptionSpec kChartsOption{"--charts", true};
 constexpr OptionSpec kToOption{"--to", true};
+constexpr OptionSpec kScaleOption{"--scale", true};
 constexpr std::array kOptions{kCsvOption, kStatsOption, kJsonOption, kChartsOption,
-                              kToOption,  kFromOption,  kSizeOption};
+                              kToOption,  kScaleOption, kFromOption, kSizeOption};
 
 using Table = std::array<std::int32_t, 256>;
 
@@ -87,11 +88,11 @@ void PrintCounts(const ChannelCounts& counts, bool csv) {
 }
 
 // PREFIX-red.bmp, PREFIX-green.bmp and PREFIX-blue.bmp (or .png), all three or none.
-int WriteCharts(const CRgbImage& image, const std::string& prefix, FileKind type) {
+int WriteCharts(const CRgbImage& image, const std::string& prefix, FileKind type, ChartScale scale) {
     CRgbImage red;
     CRgbImage green;
     CRgbImage blue;
-    BuildHistogramCharts(image, red, green, blue);
+    BuildHistogramCharts(image, red, green, blue, scale);
     const std::string ending = std::string(".") + FileKindWord(type);
     const std::array outputs{
         ImageOutput{prefix + "-red" + ending, &red, type},
@@ -120,6 +121,14 @@ int RunHistogram(const CParsedArgs& args) {
         if (!type) return kExitUsage;
         chartType = *type;
     }
+    const auto scaleWord = args.Value(kScaleOption.name);
+    if (scaleWord && !prefix) return ReportUsage("histogram", "--scale sets the charts' scale; give --charts too");
+    ChartScale scale = ChartScale::Range;
+    if (scaleWord) {
+        const auto chosen = ChartScaleFromWord(*scaleWord);
+        if (!chosen) return ReportUsage("histogram", "--scale takes range, max or log, not '" + *scaleWord + "'");
+        scale = *chosen;
+    }
     const bool csv = args.Has(kCsvOption.name);
     const bool stats = args.Has(kStatsOption.name);
     const bool json = args.Has(kJsonOption.name);
@@ -132,7 +141,7 @@ int RunHistogram(const CParsedArgs& args) {
         return kExitFailure;
     }
     // Charts first: a table is printed only for a command that fully succeeded.
-    if (prefix && WriteCharts(image, *prefix, chartType) != kExitSuccess) return kExitFailure;
+    if (prefix && WriteCharts(image, *prefix, chartType, scale) != kExitSuccess) return kExitFailure;
     const ChannelCounts counts = CountChannels(image);
     const std::array<NamedChannel, 3> channels{{{"red", counts.red}, {"green", counts.green}, {"blue", counts.blue}}};
     if (json) {
@@ -149,7 +158,8 @@ int RunHistogram(const CParsedArgs& args) {
 
 const CommandInfo kHistogramCommand{
     "histogram",
-    "histogram IN [--csv | --stats | --json] [--charts PREFIX [--to bmp|png]] [--from bmp|raw|png] [--size WxH]",
+    "histogram IN [--csv | --stats | --json] [--charts PREFIX [--to bmp|png] [--scale range|max|log]] [--from "
+    "bmp|raw|png] [--size WxH]",
     "print the colour counts or statistics of a picture; write its charts",
     "Counts how often each value 0-255 occurs in the red, green and blue channels\n"
     "of IN (\"-\" for standard input) and prints the 256 counts of each, one value\n"
@@ -166,6 +176,11 @@ const CommandInfo kHistogramCommand{
     "                    draws them: PREFIX-red.bmp, PREFIX-green.bmp, PREFIX-blue.bmp;\n"
     "                    the folder of PREFIX must exist\n"
     "  --to bmp|png      the type of the charts (BMP unless given)\n"
+    "  --scale range|max|log\n"
+    "                    how counts become bar heights, as in TALO's window: range\n"
+    "                    (the default) scales by the channel's largest minus smallest\n"
+    "                    count, max by its largest count, log by log(1 + count)\n"
+    "                    against log(1 + largest)\n"
     "  --from, --size    as for convert, to read a RAW input\n"
     "\n"
     "The three charts are written all together or not at all.\n"
