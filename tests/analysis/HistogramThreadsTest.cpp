@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "analysis/Histogram.h"
-#include "image/RgbImage.h"
 #include "platform/ParallelRows.h"
+#include "image/RgbImage.h"
 #include "tests/support/ThreadsOverride.h"
 
 namespace {
