@@ -18,7 +18,7 @@ struct BarColour {
 inline constexpr BarColour kRedBars{255, 0, 0};
 inline constexpr BarColour kGreenBars{0, 255, 0};
 inline constexpr BarColour kBlueBars{0, 0, 255};
-inline constexpr BarColour kGreyBars{255, 255, 255};
+inline constexpr BarColour kGreyBars{192, 192, 192};
 
 // Sizes chart to 256 x 256 and draws the counts into it.
 void DrawHistogramChart(const std::array<std::int32_t, 256>& counts, ChartScale scale, BarColour colour,

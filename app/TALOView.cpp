@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <cassert>
 
-#include "analysis/Histogram.h"
 #include "app/TALODoc.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Print.h"
+#include "framework/QtSurface.h"
+#include "framework/StandardIds.h"
 #include "framework/WaitCursor.h"
 #include "framework/WinApp.h"
-#include "framework/StandardIds.h"
 #include "platform/Trace.h"
 #include "res/Resource.h"
 
@@ -53,7 +53,7 @@ TALO_BEGIN_COMMAND_TABLE(CTALOView, CScrollView)
     TALO_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 TALO_END_COMMAND_TABLE()
 
-CTALOView::CTALOView() = default;
+CTALOView::CTALOView() : m_workbench(*this) {}
 
 CTALOView::~CTALOView() = default;
 
@@ -72,6 +72,7 @@ bool CTALOView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreat
 void CTALOView::OnInitialUpdate() {
     CScrollView::OnInitialUpdate();
     SetScrollSizes(MM_TEXT, CSize{kViewExtent, kViewExtent});
+    m_workbench.Attach(GetWidget());
     // A document the framework opened from a file (command line, recent-file entry)
     // shows that file's picture; the frame's caption stays the framework's.
     const CTALODoc* document = GetDocument();
@@ -81,7 +82,7 @@ void CTALOView::OnInitialUpdate() {
 }
 
 CSize CTALOView::GetDrawnSize() const {
-    const bool charts = m_histRed.GetWidth() > 0;
+    const bool charts = m_workbench.Pane().Shown();
     const int width = std::max<int>(m_image.GetWidth(), charts ? 3 * kChartSide : 0);
     return {width, m_image.GetHeight() + (charts ? kChartSide : 0)};
 }
@@ -100,12 +101,24 @@ void CTALOView::OnDraw(CDrawingSurface* dc) {
     CheckInView(document != nullptr, "the view has no document");
     document->AssertValid();
 #endif
+    DrawPictureAndCharts(dc);
+    if (auto* surface = dynamic_cast<CQtSurface*>(dc)) m_workbench.Paint(surface->GetPainter(), m_image.GetHeight());
+}
+
+void CTALOView::OnPrint(CDrawingSurface* dc, CPrintInfo* /*info*/) { DrawPictureAndCharts(dc); }
+
+void CTALOView::DrawPictureAndCharts(CDrawingSurface* dc) const {
     const std::int32_t w = m_image.GetWidth();
     const std::int32_t h = m_image.GetHeight();
-    m_image.Draw(dc, 0, 0, w, h);
-    m_histRed.Draw(dc, 0, h, kChartSide, kChartSide);
-    m_histGreen.Draw(dc, kChartSide, h, kChartSide, kChartSide);
-    m_histBlue.Draw(dc, 2 * kChartSide, h, kChartSide, kChartSide);
+    m_workbench.ShownPicture().Draw(dc, 0, 0, w, h);
+    for (int i = 0; i < CHistogramPane::kCharts; ++i) {
+        m_workbench.Pane().Chart(i).Draw(dc, i * kChartSide, h, kChartSide, kChartSide);
+    }
+}
+
+bool CTALOView::OnCmdMsg(unsigned id, CCmdUI* ui) {
+    if (m_workbench.OnCmdMsg(id, ui)) return true;
+    return CScrollView::OnCmdMsg(id, ui);
 }
 
 bool CTALOView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
@@ -124,21 +137,23 @@ void CTALOView::OnFileOpen() {
 
 std::string CTALOView::LoadPicture(const std::string& path) {
     m_image.Clear();
-    m_histRed.Clear();
-    m_histGreen.Clear();
-    m_histBlue.Clear();
+    m_workbench.PictureBlanked();
     m_picturePath.clear();
 
     // The ".bmp" test and the caption use the lower-cased path; the file itself is
     // opened by the name given, since letter case matters in file names here.
     const std::string lowered = QFile::decodeName(path.c_str()).toLower().toStdString();
-    if (lowered.find(".bmp") == std::string::npos) return lowered;
+    if (lowered.find(".bmp") == std::string::npos) {
+        m_workbench.PictureOpened();
+        return lowered;
+    }
     const bool loaded = [&] {
         const CWaitCursor busy;
         return m_image.LoadBmp(path.c_str());
     }();
-    if (!loaded) AfxMessageBox(kCannotOpen, MB_ICONSTOP, 0);
     if (loaded) m_picturePath = path;
+    m_workbench.PictureOpened();
+    if (!loaded) AfxMessageBox(kCannotOpen, MB_ICONSTOP, 0);
     return lowered;
 }
 
@@ -162,7 +177,4 @@ void CTALOView::OnFileSave() {
 
 void CTALOView::OnUpdateFileSave(CCmdUI* ui) { ui->Enable(m_image.GetWidth() > 0 && m_image.GetHeight() > 0); }
 
-void CTALOView::OnHistogram() {
-    const CWaitCursor busy;
-    BuildHistogramCharts(m_image, m_histRed, m_histGreen, m_histBlue);
-}
+void CTALOView::OnHistogram() { m_workbench.CountRgb(); }

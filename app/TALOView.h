@@ -4,10 +4,13 @@
 // under it, the red, green and blue histogram charts. It opens BMP files with its own
 // dialog (not through the document), shows the file of a document that the framework
 // opens, saves the picture as a 24-bit BMP file and builds the charts on command.
+// Around the charts its histogram workbench (app/HistogramWorkbench.h) adds ticks and
+// statistics, other scales, Y/Cb/Cr, a region, one plane of the picture, export and copy.
 // Printed pages show the picture and charts shrunk to fit the page when they are larger.
 
 #include <string>
 
+#include "app/HistogramWorkbench.h"
 #include "framework/ScrollView.h"
 #include "image/RgbImage.h"
 
@@ -25,8 +28,13 @@ public:
     void Dump(std::ostream& out) const override;
     bool PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
-    // The picture at (0, 0) at its own size, the three charts at 256 x 256 under it.
+    // The picture at (0, 0) at its own size, the three charts at 256 x 256 under it;
+    // on screen also the selection, and ticks and statistics under the charts.
     void OnDraw(CDrawingSurface* dc) override;
+    // A page shows the picture and the charts alone.
+    void OnPrint(CDrawingSurface* dc, CPrintInfo* info) override;
+    // The workbench first, then the view's own table and the rest of the route.
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
     // On a printed page: scaled down to fit the page, never up, centred across its top.
     void OnPrepareDC(QPainter& painter, CPrintInfo* info = nullptr) override;
     bool OnPreparePrinting(CPrintInfo* info) override;
@@ -43,9 +51,11 @@ public:
 
     // Read access for tests and tools.
     const CRgbImage& GetImage() const { return m_image; }
-    const CRgbImage& GetRedChart() const { return m_histRed; }
-    const CRgbImage& GetGreenChart() const { return m_histGreen; }
-    const CRgbImage& GetBlueChart() const { return m_histBlue; }
+    const CRgbImage& GetRedChart() const { return m_workbench.Pane().Chart(0); }
+    const CRgbImage& GetGreenChart() const { return m_workbench.Pane().Chart(1); }
+    const CRgbImage& GetBlueChart() const { return m_workbench.Pane().Chart(2); }
+    CHistogramWorkbench& GetWorkbench() { return m_workbench; }
+    const CHistogramWorkbench& GetWorkbench() const { return m_workbench; }
 
     // The size of what OnDraw paints: the picture, and the row of charts under it once built.
     CSize GetDrawnSize() const;
@@ -57,11 +67,11 @@ protected:
     // when its lower-cased form holds ".bmp", telling the user when that fails.
     // Returns the lower-cased path.
     std::string LoadPicture(const std::string& path);
+    // The picture (or its plane) and the charts, as screen and page show them.
+    void DrawPictureAndCharts(CDrawingSurface* dc) const;
 
     CRgbImage m_image;
-    CRgbImage m_histRed;
-    CRgbImage m_histGreen;
-    CRgbImage m_histBlue;
+    CHistogramWorkbench m_workbench;
     // The file m_image was read from, which the save dialog offers; empty while none.
     std::string m_picturePath;
 };

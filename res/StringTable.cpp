@@ -12,6 +12,20 @@ namespace {
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
     {IDR_MAINFRAME, "TALO\n\nTALO\n\n\nTALO.Document\nTALO Document"},
+    // The histogram workbench.
+    {ID_HISTOGRAM_YCBCR, "영상의 휘도(Y)와 색차(Cb, Cr) 히스토그램을 그립니다\n휘도/색차 히스토그램"},
+    {ID_HISTOGRAM_SCALE_RANGE, "막대 높이를 가장 큰 개수와 가장 작은 개수의 차이에 맞춥니다\n범위 기준"},
+    {ID_HISTOGRAM_SCALE_MAX, "가장 큰 개수가 막대 끝까지 닿게 합니다\n최대값 기준"},
+    {ID_HISTOGRAM_SCALE_LOG, "막대 높이를 개수의 로그로 그립니다\n로그"},
+    {ID_VIEW_CHANNEL_ALL, "영상을 모든 채널로 표시합니다\n전체"},
+    {ID_VIEW_CHANNEL_RED, "R 채널만 회색 영상으로 표시합니다\nR"},
+    {ID_VIEW_CHANNEL_GREEN, "G 채널만 회색 영상으로 표시합니다\nG"},
+    {ID_VIEW_CHANNEL_BLUE, "B 채널만 회색 영상으로 표시합니다\nB"},
+    {ID_VIEW_CHANNEL_Y, "휘도(Y)만 회색 영상으로 표시합니다\nY"},
+    {ID_VIEW_CHANNEL_CB, "청색 색차(Cb)만 회색 영상으로 표시합니다\nCb"},
+    {ID_VIEW_CHANNEL_CR, "적색 색차(Cr)만 회색 영상으로 표시합니다\nCr"},
+    {ID_HISTOGRAM_AUTO_REFRESH, "영상을 열 때마다 히스토그램을 다시 셉니다\n히스토그램 자동 갱신"},
+    {ID_HISTOGRAM_EXPORT, "히스토그램의 개수를 CSV로, 그래프를 PNG로 저장합니다\n히스토그램 내보내기"},
     {AFX_IDS_APP_TITLE, "TALO"},
     {AFX_IDS_IDLEMESSAGE, "준비"},
     {ID_FILE_NEW, "새 문서를 작성합니다\n새 파일"},

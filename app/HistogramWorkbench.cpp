@@ -1,0 +1,316 @@
+#include "app/HistogramWorkbench.h"
+
+#include <QAbstractScrollArea>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/HistogramExport.h"
+#include "app/MainFrm.h"
+#include "app/TALOView.h"
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+#include "framework/StandardIds.h"
+#include "framework/WaitCursor.h"
+#include "framework/WinApp.h"
+#include "res/Resource.h"
+
+namespace {
+
+constexpr const char* kExportFilter = "CSV 파일(*.csv)|*.csv|PNG 파일(*.png)|*.png||";
+constexpr const char* kCannotExport = "히스토그램을 내보낼 수 없습니다.";
+constexpr const char* kScaleKey = "Histogram/Scale";
+constexpr const char* kAutoRefreshKey = "Histogram/AutoRefresh";
+
+// The channel commands in id order: the whole picture, then R, G, B, Y, Cb, Cr.
+constexpr int kWholePicture = -1;
+
+std::optional<PictureChannel> ChannelOf(int c) {
+    if (c == kWholePicture) return std::nullopt;
+    return kPictureChannels[static_cast<std::size_t>(c)];
+}
+
+// The program's settings, where the recent-file list is kept too.
+std::unique_ptr<QSettings> OpenSettings() {
+    const CWinApp* app = AfxGetApp();
+    if (app == nullptr) return nullptr;
+    const std::string& organisation = app->m_pszRegistryKey.empty() ? app->m_pszAppName : app->m_pszRegistryKey;
+    return std::make_unique<QSettings>(QString::fromStdString(organisation), QString::fromStdString(app->m_pszAppName));
+}
+
+// Forwards the pointer and key events of the view's window to the workbench.
+class PointerFilter : public QObject {
+public:
+    PointerFilter(CHistogramWorkbench& workbench, QObject* parent) : QObject(parent), m_workbench(workbench) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return m_workbench.HandleEvent(watched, event); }
+
+private:
+    CHistogramWorkbench& m_workbench;
+};
+
+QImage ToQImage(const CRgbImage& picture, const PixelRegion& region) {
+    QImage image(region.width, region.height, QImage::Format_RGB888);
+    for (int y = 0; y < region.height; ++y) {
+        std::uint8_t* row = image.scanLine(y);
+        for (int x = 0; x < region.width; ++x) {
+            picture.GetPixel(region.x + x, region.y + y, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+TALO_BEGIN_COMMAND_TABLE(CHistogramWorkbench, CCmdTarget)
+    TALO_COMMAND(ID_HISTOGRAM_YCBCR, &CHistogramWorkbench::OnHistogramYCbCr)
+    TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM_SCALE_RANGE, &CHistogramWorkbench::OnScale<ChartScale::Range>,
+                             &CHistogramWorkbench::OnUpdateScale<ChartScale::Range>)
+    TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM_SCALE_MAX, &CHistogramWorkbench::OnScale<ChartScale::Max>,
+                             &CHistogramWorkbench::OnUpdateScale<ChartScale::Max>)
+    TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM_SCALE_LOG, &CHistogramWorkbench::OnScale<ChartScale::Log>,
+                             &CHistogramWorkbench::OnUpdateScale<ChartScale::Log>)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_CHANNEL_ALL, &CHistogramWorkbench::OnChannel<kWholePicture>,
+                             &CHistogramWorkbench::OnUpdateChannel<kWholePicture>)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_CHANNEL_RED, &CHistogramWorkbench::OnChannel<0>,
+                             &CHistogramWorkbench::OnUpdateChannel<0>)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_CHANNEL_GREEN, &CHistogramWorkbench::OnChannel<1>,
+                             &CHistogramWorkbench::OnUpdateChannel<1>)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_CHANNEL_BLUE, &CHistogramWorkbench::OnChannel<2>,
+                             &CHistogramWorkbench::OnUpdateChannel<2>)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_CHANNEL_Y, &CHistogramWorkbench::OnChannel<3>,
+                             &CHistogramWorkbench::OnUpdateChannel<3>)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_CHANNEL_CB, &CHistogramWorkbench::OnChannel<4>,
+                             &CHistogramWorkbench::OnUpdateChannel<4>)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_CHANNEL_CR, &CHistogramWorkbench::OnChannel<5>,
+                             &CHistogramWorkbench::OnUpdateChannel<5>)
+    TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM_AUTO_REFRESH, &CHistogramWorkbench::OnAutoRefresh,
+                             &CHistogramWorkbench::OnUpdateAutoRefresh)
+    TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM_EXPORT, &CHistogramWorkbench::OnExport, &CHistogramWorkbench::OnUpdateExport)
+    TALO_COMMAND_WITH_UPDATE(ID_EDIT_COPY, &CHistogramWorkbench::OnEditCopy, &CHistogramWorkbench::OnUpdateEditCopy)
+TALO_END_COMMAND_TABLE()
+
+CHistogramWorkbench::CHistogramWorkbench(CTALOView& view) : m_view(view) {
+    const auto settings = OpenSettings();
+    if (settings == nullptr) return;
+    const std::string word = settings->value(kScaleKey, QStringLiteral("range")).toString().toStdString();
+    m_scale = ChartScaleFromWord(word).value_or(ChartScale::Range);
+    m_autoRefresh = settings->value(kAutoRefreshKey, false).toBool();
+}
+
+CHistogramWorkbench::~CHistogramWorkbench() {
+    if (m_filter) m_filter->deleteLater();
+}
+
+void CHistogramWorkbench::Attach(QWidget* viewWidget) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(viewWidget);
+    if (area == nullptr || m_filter) return;
+    m_filter = new PointerFilter(*this, area);  // owned by the view's window
+    area->installEventFilter(m_filter);
+    area->viewport()->installEventFilter(m_filter);
+    area->viewport()->setMouseTracking(true);
+}
+
+void CHistogramWorkbench::SaveSettings() const {
+    const auto settings = OpenSettings();
+    if (settings == nullptr) return;
+    settings->setValue(kScaleKey, QString::fromUtf8(ChartScaleWord(m_scale).data(), ChartScaleWord(m_scale).size()));
+    settings->setValue(kAutoRefreshKey, m_autoRefresh);
+}
+
+const CRgbImage& CHistogramWorkbench::ShownPicture() const { return m_channel ? m_plane : m_view.GetImage(); }
+
+void CHistogramWorkbench::PictureBlanked() {
+    m_selection.Clear();
+    m_pane.Blank();
+    m_plane = CRgbImage();
+}
+
+void CHistogramWorkbench::PictureOpened() {
+    if (m_channel) {
+        const CWaitCursor busy;
+        m_plane = ChannelPlane(m_view.GetImage(), *m_channel);
+    }
+    if (m_autoRefresh) Count(m_kind);
+}
+
+// The RGB charts show at the next paint, as they always have.
+void CHistogramWorkbench::CountRgb() { Count(HistogramKind::Rgb, false); }
+
+void CHistogramWorkbench::CountYCbCr() { Count(HistogramKind::YCbCr); }
+
+void CHistogramWorkbench::Count(HistogramKind kind, bool repaint) {
+    {
+        const CWaitCursor busy;
+        m_kind = kind;
+        m_pane.Count(m_view.GetImage(), m_selection.Region(), kind, m_scale);
+    }
+    SetStatusText(m_pane.CountedText());
+    if (repaint) Repaint();
+}
+
+void CHistogramWorkbench::Select(const std::optional<PixelRegion>& region) {
+    if (region) {
+        // Held to the picture, as a drag holds it.
+        const PixelRegion r = ClipRegion(*region, m_view.GetImage().GetWidth(), m_view.GetImage().GetHeight());
+        m_selection.Clear();
+        if (!r.Empty()) {
+            m_selection.Press({r.x, r.y}, m_view.GetImage().GetWidth(), m_view.GetImage().GetHeight());
+            m_selection.Release({r.x + r.width - 1, r.y + r.height - 1});
+        }
+    } else {
+        m_selection.Clear();
+    }
+    if (m_pane.Built()) {
+        Count(m_kind);
+        return;
+    }
+    Repaint();
+}
+
+void CHistogramWorkbench::Paint(QPainter& painter, int chartTop) const {
+    m_pane.PaintLabels(painter, 0, chartTop);
+    m_selection.Paint(painter);
+}
+
+std::string CHistogramWorkbench::ReadoutAt(int x, int y) const {
+    if (!m_pane.Built()) return {};
+    const auto hit = CHistogramPane::HitTest(x, y - m_view.GetImage().GetHeight());
+    if (!hit) return {};
+    return m_pane.Readout(*hit);
+}
+
+PicturePoint CHistogramWorkbench::PointAt(int viewportX, int viewportY) const {
+    const CPoint scroll = m_view.GetScrollPosition();
+    return {viewportX + scroll.x, viewportY + scroll.y};
+}
+
+bool CHistogramWorkbench::HandleEvent(QObject* /*watched*/, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            const QPoint at = mouse->position().toPoint();
+            const PicturePoint p = PointAt(at.x(), at.y());
+            const bool taken = m_selection.Press(p, m_view.GetImage().GetWidth(), m_view.GetImage().GetHeight());
+            if (taken) Repaint();
+            return taken;
+        }
+        case QEvent::MouseMove: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            const PicturePoint p = PointAt(at.x(), at.y());
+            if (m_selection.Dragging()) {
+                if (m_selection.Drag(p)) Repaint();
+                return true;
+            }
+            const std::string readout = ReadoutAt(p.x, p.y);
+            if (!readout.empty()) SetStatusText(readout);
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton || !m_selection.Dragging()) return false;
+            const QPoint at = mouse->position().toPoint();
+            if (m_selection.Release(PointAt(at.x(), at.y())) && m_pane.Built()) {
+                Count(m_kind);
+            } else {
+                Repaint();
+            }
+            return true;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Escape || !m_selection.Region()) return false;
+            Select(std::nullopt);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void CHistogramWorkbench::Repaint() const { m_view.Invalidate(true); }
+
+void CHistogramWorkbench::SetStatusText(const std::string& text) const {
+    CWnd* main = AfxGetMainWnd();
+    if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CMainFrame))) return;
+    static_cast<CMainFrame*>(main)->GetStatusBar().SetMessageText(text);
+}
+
+void CHistogramWorkbench::OnHistogramYCbCr() { CountYCbCr(); }
+
+template <ChartScale S>
+void CHistogramWorkbench::OnScale() {
+    m_scale = S;
+    m_pane.SetScale(S);
+    SaveSettings();
+    Repaint();
+}
+
+template <ChartScale S>
+void CHistogramWorkbench::OnUpdateScale(CCmdUI* ui) {
+    ui->SetCheck(m_scale == S);
+}
+
+template <int C>
+void CHistogramWorkbench::OnChannel() {
+    ShowChannel(ChannelOf(C));
+}
+
+template <int C>
+void CHistogramWorkbench::OnUpdateChannel(CCmdUI* ui) {
+    ui->SetCheck(m_channel == ChannelOf(C));
+}
+
+void CHistogramWorkbench::ShowChannel(std::optional<PictureChannel> channel) {
+    m_channel = channel;
+    m_plane = CRgbImage();
+    if (channel) {
+        const CWaitCursor busy;
+        m_plane = ChannelPlane(m_view.GetImage(), *channel);
+    }
+    Repaint();
+}
+
+void CHistogramWorkbench::OnAutoRefresh() {
+    m_autoRefresh = !m_autoRefresh;
+    SaveSettings();
+}
+
+void CHistogramWorkbench::OnUpdateAutoRefresh(CCmdUI* ui) { ui->SetCheck(m_autoRefresh); }
+
+void CHistogramWorkbench::OnExport() {
+    CFileDialog dialog(false, "csv", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kExportFilter);
+    if (dialog.DoModal() == IDCANCEL) return;
+    const std::string target = dialog.GetPathName();
+    const bool written = [&] {
+        const CWaitCursor busy;
+        return ExportHistogram(m_pane, target);
+    }();
+    if (!written) {
+        AfxMessageBox(std::string(kCannotExport) + "\n" + target + "\n" + std::strerror(errno), MB_ICONSTOP, 0);
+    }
+}
+
+void CHistogramWorkbench::OnUpdateExport(CCmdUI* ui) { ui->Enable(m_pane.Built()); }
+
+void CHistogramWorkbench::OnEditCopy() {
+    const CRgbImage& shown = ShownPicture();
+    const PixelRegion whole = WholePicture(shown.GetWidth(), shown.GetHeight());
+    const PixelRegion region =
+        m_selection.Region() ? ClipRegion(*m_selection.Region(), whole.width, whole.height) : whole;
+    if (region.Empty()) return;
+    QGuiApplication::clipboard()->setImage(ToQImage(shown, region));
+}
+
+void CHistogramWorkbench::OnUpdateEditCopy(CCmdUI* ui) {
+    ui->Enable(m_view.GetImage().GetWidth() > 0 && m_view.GetImage().GetHeight() > 0);
+}
