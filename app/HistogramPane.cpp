@@ -21,6 +21,7 @@ constexpr int kTickGap = 1;     // background rows between a chart and its ticks
 constexpr int kTickLength = 4;  // the tick marks' height
 constexpr int kStatisticsLines = 4;
 constexpr int kTextPadding = 2;
+constexpr int kEdgeInset = 4;  // between the labels 255 and 0 of neighbouring charts
 
 int LineHeight() { return QFontMetrics(QGuiApplication::font()).lineSpacing(); }
 
@@ -152,8 +153,11 @@ void CHistogramPane::PaintLabels(QPainter& painter, int left, int top) const {
             painter.fillRect(x0 + value, tickTop, 1, kTickLength, ink);
             const QString label = QString::number(value);
             const int width = metrics.horizontalAdvance(label);
-            // Labels stay inside their chart's columns: 0 starts at the tick, 255 ends at it.
-            const int textLeft = value == 0 ? x0 : value == 255 ? x0 + 256 - width : x0 + value - width / 2;
+            // Labels stay inside their chart's columns, 0 and 255 a little in from the
+            // edge that two charts share, so that they do not read as one number.
+            const int textLeft = value == 0     ? x0 + kEdgeInset
+                                 : value == 255 ? x0 + kChartSide - kEdgeInset - width
+                                                : x0 + value - width / 2;
             painter.drawText(QRect(textLeft, top + LabelsTop(), width, lineHeight), Qt::AlignLeft | Qt::AlignTop,
                              label);
         }

@@ -162,10 +162,7 @@ void CHistogramWorkbench::Select(const std::optional<PixelRegion>& region) {
         // Held to the picture, as a drag holds it.
         const PixelRegion r = ClipRegion(*region, m_view.GetImage().GetWidth(), m_view.GetImage().GetHeight());
         m_selection.Clear();
-        if (!r.Empty()) {
-            m_selection.Press({r.x, r.y}, m_view.GetImage().GetWidth(), m_view.GetImage().GetHeight());
-            m_selection.Release({r.x + r.width - 1, r.y + r.height - 1});
-        }
+        if (!r.Empty()) m_selection.Set(r);
     } else {
         m_selection.Clear();
     }

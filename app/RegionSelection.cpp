@@ -113,6 +113,11 @@ bool CRegionSelection::Clear() {
     return had;
 }
 
+void CRegionSelection::Set(const PixelRegion& region) {
+    m_grip = Grip::None;
+    m_region = region;
+}
+
 void CRegionSelection::Paint(QPainter& painter, double scale, int left, int top) const {
     if (!m_region) return;
     const PixelRegion& r = *m_region;

@@ -32,6 +32,8 @@ public:
     bool Release(PicturePoint point);
     // No selection; returns whether there was one.
     bool Clear();
+    // Selects region as it is, ending any drag; the caller holds it to the picture.
+    void Set(const PixelRegion& region);
 
     bool Dragging() const { return m_grip != Grip::None; }
     const std::optional<PixelRegion>& Region() const { return m_region; }
