@@ -1,40 +1,29 @@
 #include "app/HistogramExport.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-
 #include <cerrno>
 #include <exception>
 
 #include "app/HistogramPane.h"
+#include "formats/ImageDispatch.h"
 #include "platform/FileReplacement.h"
 
 namespace {
 
-bool WriteWhole(const std::string& path, const void* bytes, std::size_t size) {
+// Writes what write puts into the open file, then makes it the target's.
+template <typename Write>
+bool Replace(const std::string& path, const Write& write) {
     CFileReplacement replacement;
     if (!replacement.Begin(path.c_str())) return false;
     try {
-        replacement.File().Write(bytes, size);
+        if (!write(replacement.File())) {
+            if (errno == 0) errno = EIO;
+            return false;
+        }
     } catch (const std::exception&) {
         if (errno == 0) errno = EIO;
         return false;
     }
     return replacement.Commit();
-}
-
-QByteArray PngOf(const CRgbImage& picture) {
-    QImage image(picture.GetWidth(), picture.GetHeight(), QImage::Format_RGB888);
-    for (int y = 0; y < picture.GetHeight(); ++y) {
-        std::uint8_t* row = image.scanLine(y);
-        for (int x = 0; x < picture.GetWidth(); ++x) picture.GetPixel(x, y, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) return {};
-    return bytes;
 }
 
 }  // namespace
@@ -53,15 +42,15 @@ bool ExportHistogram(const CHistogramPane& pane, const std::string& path) {
     switch (ExportKindFor(path)) {
         case HistogramExportKind::Csv: {
             const std::string text = pane.Csv();
-            return WriteWhole(path, text.data(), text.size());
+            return Replace(path, [&](CFile& file) {
+                file.Write(text.data(), text.size());
+                return true;
+            });
         }
         case HistogramExportKind::Png: {
-            const QByteArray png = PngOf(pane.ChartRow());
-            if (png.isEmpty()) {
-                errno = ENOMEM;
-                return false;
-            }
-            return WriteWhole(path, png.constData(), static_cast<std::size_t>(png.size()));
+            CRgbImage row = pane.ChartRow();
+            errno = 0;
+            return Replace(path, [&](CFile& file) { return EncodeImage(row, ImageFormat::Png, {}, file).IsOk(); });
         }
     }
     return false;
