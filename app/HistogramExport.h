@@ -1,8 +1,9 @@
 #pragma once
 // Writing the histogram out of the window: the counts as CSV text or the chart row as
-// a PNG picture (through the formats floor's encoder), chosen by the file's name (".png", in any letter case, for the
-// picture; anything else for the text). The file is replaced whole or not at all,
-// as every file the program writes (platform/FileReplacement.h).
+// a PNG picture (through the formats floor's encoder), chosen by the file's name
+// (".png", in any letter case, for the picture; anything else for the text). The file
+// is replaced whole or not at all, as every file the program writes
+// (platform/FileReplacement.h).
 
 #include <string>
 
