@@ -49,6 +49,11 @@ int BarHeightAt(const QImage& shown, int x, int bottom, Rgb bar) {
     return height;
 }
 
+bool SameBytes(const CRgbImage& a, const CRgbImage& b) {
+    return a.GetBufferSize() == b.GetBufferSize() &&
+           std::equal(a.GetPixels(), a.GetPixels() + a.GetBufferSize(), b.GetPixels());
+}
+
 class HistogramWorkbench : public TaloAppTest {
 protected:
     void Open(const std::string& name, const std::vector<std::uint8_t>& bmp) {
@@ -180,6 +185,36 @@ TEST_F(HistogramWorkbench, ScalesDrawTheRampFullOrEmptyAndTheChoiceIsKept) {
     EXPECT_TRUE(Checked(ID_HISTOGRAM_SCALE_LOG));
     EXPECT_FALSE(Checked(ID_HISTOGRAM_SCALE_RANGE));
     EXPECT_EQ(Workbench().Scale(), ChartScale::Log);
+}
+
+// talo-image histogram --charts --scale WORD writes the charts the window shows at
+// that scale, byte for byte.
+TEST_F(HistogramWorkbench, TheToolsChartsAtEachScaleAreTheWindowsCharts) {
+    const std::string path = WriteFile("six.bmp", Bmp24(3, 2, SixColour));
+    ASSERT_TRUE(Start());
+    AnswerDialog(path);
+    Command(ID_FILE_OPEN);
+    Command(ID_HISTOGRAM);
+    const std::pair<const char*, unsigned> scales[] = {
+        {"range", ID_HISTOGRAM_SCALE_RANGE}, {"max", ID_HISTOGRAM_SCALE_MAX}, {"log", ID_HISTOGRAM_SCALE_LOG}};
+    for (const auto& [word, command] : scales) {
+        SCOPED_TRACE(word);
+        Command(command);
+        const std::string prefix = PathIn(std::string("charts-") + word);
+        QProcess tool;
+        tool.start(TALO_IMAGE_EXE, {"histogram", QString::fromStdString(path), "--charts",
+                                    QString::fromStdString(prefix), "--scale", word});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        const std::pair<const char*, const CRgbImage*> charts[] = {{"-red.bmp", &View()->GetRedChart()},
+                                                                   {"-green.bmp", &View()->GetGreenChart()},
+                                                                   {"-blue.bmp", &View()->GetBlueChart()}};
+        for (const auto& [ending, shown] : charts) {
+            CRgbImage written;
+            ASSERT_TRUE(written.LoadBmp((prefix + ending).c_str())) << ending;
+            EXPECT_TRUE(SameBytes(written, *shown)) << ending;
+        }
+    }
 }
 
 TEST_F(HistogramWorkbench, PointingAtAChartReadsItsValueCountAndShare) {
@@ -326,11 +361,6 @@ CRgbImage Crop(int left, int top, int width, int height) {
         }
     }
     return crop;
-}
-
-bool SameBytes(const CRgbImage& a, const CRgbImage& b) {
-    return a.GetBufferSize() == b.GetBufferSize() &&
-           std::equal(a.GetPixels(), a.GetPixels() + a.GetBufferSize(), b.GetPixels());
 }
 
 TEST_F(HistogramWorkbench, ADraggedRegionsChartsAreThoseOfTheCroppedPicture) {
