@@ -6,10 +6,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
+#include <QWidget>
 
 #include <cerrno>
 #include <cstring>
@@ -56,6 +59,23 @@ public:
 private:
     CHistogramWorkbench& m_workbench;
 };
+
+// The pointer's shape over a grip of the selection: the way that grip moves.
+Qt::CursorShape ShapeFor(CRegionSelection::Grip grip) {
+    switch (grip) {
+        case CRegionSelection::Grip::None: return Qt::ArrowCursor;
+        case CRegionSelection::Grip::Inside: return Qt::SizeAllCursor;
+        case CRegionSelection::Grip::Left:
+        case CRegionSelection::Grip::Right: return Qt::SizeHorCursor;
+        case CRegionSelection::Grip::Top:
+        case CRegionSelection::Grip::Bottom: return Qt::SizeVerCursor;
+        case CRegionSelection::Grip::TopLeft:
+        case CRegionSelection::Grip::BottomRight: return Qt::SizeFDiagCursor;
+        case CRegionSelection::Grip::TopRight:
+        case CRegionSelection::Grip::BottomLeft: return Qt::SizeBDiagCursor;
+    }
+    return Qt::ArrowCursor;
+}
 
 QImage ToQImage(const CRgbImage& picture, const PixelRegion& region) {
     QImage image(region.width, region.height, QImage::Format_RGB888);
@@ -132,6 +152,7 @@ void CHistogramWorkbench::PictureBlanked() {
     m_selection.Clear();
     m_pane.Blank();
     m_plane = CRgbImage();
+    UpdateCountedPane();
 }
 
 void CHistogramWorkbench::PictureOpened() {
@@ -153,7 +174,7 @@ void CHistogramWorkbench::Count(HistogramKind kind, bool repaint) {
         m_kind = kind;
         m_pane.Count(m_view.GetImage(), m_selection.Region(), kind, m_scale);
     }
-    SetStatusText(m_pane.CountedText());
+    UpdateCountedPane();
     if (repaint) Repaint();
 }
 
@@ -190,7 +211,7 @@ PicturePoint CHistogramWorkbench::PointAt(int viewportX, int viewportY) const {
     return {viewportX + scroll.x, viewportY + scroll.y};
 }
 
-bool CHistogramWorkbench::HandleEvent(QObject* /*watched*/, QEvent* event) {
+bool CHistogramWorkbench::HandleEvent(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -209,8 +230,10 @@ bool CHistogramWorkbench::HandleEvent(QObject* /*watched*/, QEvent* event) {
                 if (m_selection.Drag(p)) Repaint();
                 return true;
             }
+            if (auto* widget = qobject_cast<QWidget*>(watched)) widget->setCursor(ShapeFor(m_selection.GripAt(p)));
             const std::string readout = ReadoutAt(p.x, p.y);
-            if (!readout.empty()) SetStatusText(readout);
+            if (!readout.empty() || m_readoutShown) SetStatusText(readout);
+            m_readoutShown = !readout.empty();
             return false;
         }
         case QEvent::MouseButtonRelease: {
@@ -240,6 +263,26 @@ void CHistogramWorkbench::SetStatusText(const std::string& text) const {
     CWnd* main = AfxGetMainWnd();
     if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CMainFrame))) return;
     static_cast<CMainFrame*>(main)->GetStatusBar().SetMessageText(text);
+}
+
+std::string CHistogramWorkbench::CountedPaneText() const {
+    return m_countedPane ? m_countedPane->text().toStdString() : std::string();
+}
+
+void CHistogramWorkbench::UpdateCountedPane() {
+    const std::string text = m_pane.Built() ? m_pane.CountedText() : std::string();
+    if (!m_countedPane) {
+        if (text.empty()) return;
+        CWnd* main = AfxGetMainWnd();
+        if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CMainFrame))) return;
+        QStatusBar* bar = static_cast<CMainFrame*>(main)->GetStatusBar().GetStatusBarWidget();
+        if (bar == nullptr) return;
+        m_countedPane = new QLabel(bar);
+        m_countedPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addPermanentWidget(m_countedPane);
+    }
+    m_countedPane->setText(QString::fromStdString(text));
+    m_countedPane->setVisible(!text.empty());
 }
 
 void CHistogramWorkbench::OnHistogramYCbCr() { CountYCbCr(); }

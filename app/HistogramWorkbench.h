@@ -22,6 +22,7 @@
 
 class CTALOView;
 class QEvent;
+class QLabel;
 class QObject;
 class QPainter;
 class QWidget;
@@ -65,6 +66,9 @@ public:
     // What the status bar says for the pointer at this point of the view (its units,
     // without scrolling); empty when the point is on no chart.
     std::string ReadoutAt(int x, int y) const;
+    // The status bar's pane of what the charts count: "전체 영상 300 × 200" or
+    // "영역 (10, 20) 30 × 40"; empty while the charts hold no counts.
+    std::string CountedPaneText() const;
 
     // Pointer and key events of the view's window; true when taken.
     bool HandleEvent(QObject* watched, QEvent* event);
@@ -92,6 +96,8 @@ private:
     void ShowChannel(std::optional<PictureChannel> channel);
     void Repaint() const;
     void SetStatusText(const std::string& text) const;
+    // Shows what the charts count in its pane, made on first use.
+    void UpdateCountedPane();
     void SaveSettings() const;
     // The picture point under a position of the viewport.
     PicturePoint PointAt(int viewportX, int viewportY) const;
@@ -105,4 +111,6 @@ private:
     std::optional<PictureChannel> m_channel;    // nullopt: the whole picture
     CRgbImage m_plane;                          // the plane shown, made when chosen
     QPointer<QObject> m_filter;
+    QPointer<QLabel> m_countedPane;  // in the frame's status bar, which owns it
+    bool m_readoutShown = false;     // the message pane shows a readout
 };
