@@ -14,8 +14,8 @@
 #include <QStatusBar>
 #include <QWidget>
 
-#include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "app/HistogramExport.h"
 #include "app/MainFrm.h"
@@ -77,13 +77,17 @@ Qt::CursorShape ShapeFor(CRegionSelection::Grip grip) {
     return Qt::ArrowCursor;
 }
 
+// The region's pixels, top row first; a null image when it cannot be had.
 QImage ToQImage(const CRgbImage& picture, const PixelRegion& region) {
-    QImage image(region.width, region.height, QImage::Format_RGB888);
+    // Stored rows hold blue, green, red: Qt's BGR888 takes them as they are.
+    QImage image(region.width, region.height, QImage::Format_BGR888);
+    if (image.isNull()) return image;
+    const std::size_t rowBytes = std::size_t(region.width) * 3;
     for (int y = 0; y < region.height; ++y) {
-        std::uint8_t* row = image.scanLine(y);
-        for (int x = 0; x < region.width; ++x) {
-            picture.GetPixel(region.x + x, region.y + y, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-        }
+        const std::size_t stored = std::size_t(picture.GetHeight() - 1 - (region.y + y));
+        const std::uint8_t* from =
+            picture.GetPixels() + stored * std::size_t(picture.GetStride()) + std::size_t(region.x) * 3;
+        std::memcpy(image.scanLine(y), from, rowBytes);
     }
     return image;
 }
@@ -126,9 +130,8 @@ CHistogramWorkbench::CHistogramWorkbench(CTALOView& view) : m_view(view) {
     m_autoRefresh = settings->value(kAutoRefreshKey, false).toBool();
 }
 
-CHistogramWorkbench::~CHistogramWorkbench() {
-    if (m_filter) m_filter->deleteLater();
-}
+// The filter goes with the workbench, so that no later event reaches it.
+CHistogramWorkbench::~CHistogramWorkbench() { delete m_filter.data(); }
 
 void CHistogramWorkbench::Attach(QWidget* viewWidget) {
     auto* area = qobject_cast<QAbstractScrollArea*>(viewWidget);
@@ -335,9 +338,8 @@ void CHistogramWorkbench::OnExport() {
         const CWaitCursor busy;
         return ExportHistogram(m_pane, target);
     }();
-    if (!written) {
-        AfxMessageBox(std::string(kCannotExport) + "\n" + target + "\n" + std::strerror(errno), MB_ICONSTOP, 0);
-    }
+    // The old file, if any, is as it was.
+    if (!written) AfxMessageBox(std::string(kCannotExport) + "\n" + target, MB_ICONSTOP, 0);
 }
 
 void CHistogramWorkbench::OnUpdateExport(CCmdUI* ui) { ui->Enable(m_pane.Built()); }
@@ -348,7 +350,9 @@ void CHistogramWorkbench::OnEditCopy() {
     const PixelRegion region =
         m_selection.Region() ? ClipRegion(*m_selection.Region(), whole.width, whole.height) : whole;
     if (region.Empty()) return;
-    QGuiApplication::clipboard()->setImage(ToQImage(shown, region));
+    const QImage image = ToQImage(shown, region);
+    if (image.isNull()) throw std::bad_alloc();  // told to the user as any allocation failure
+    QGuiApplication::clipboard()->setImage(image);
 }
 
 void CHistogramWorkbench::OnUpdateEditCopy(CCmdUI* ui) {
