@@ -48,7 +48,7 @@ void OutputMessage(j_common_ptr /*common*/) {}
 // Blocks of the file for the decoder. The file layer's exceptions are kept and thrown
 // again once libjpeg has been left.
 struct Source {
-    jpeg_source_mgr pub;
+    jpeg_source_mgr pub{};  // nothing buffered at the start
     CFile* file = nullptr;
     std::unique_ptr<JOCTET[]> block;
     std::exception_ptr error;
@@ -260,7 +260,7 @@ public:
 
 // Blocks of the encoded file, written to the file as they fill.
 struct Destination {
-    jpeg_destination_mgr pub;
+    jpeg_destination_mgr pub{};
     CFile* file = nullptr;
     std::unique_ptr<JOCTET[]> block;
     std::exception_ptr error;
