@@ -20,17 +20,27 @@ std::string CauseOf(int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
 
+// Why a replacement failed, in words; the kinds refused get their own.
+std::string CauseOf(const CFileReplacement& replacement, int error) {
+    if (error == EINVAL || error == ENXIO) return CauseOf(error);
+    return replacement.Cause().empty() ? CauseOf(error) : replacement.Cause();
+}
+
+struct Pending {
+    const ImageOutput* output = nullptr;
+    CFileReplacement* replacement = nullptr;
+    std::vector<std::uint8_t> png;  // a PNG is encoded first, to know its length
+};
+
 // Writes one picture into its replacement's file; the cause when that fails.
-std::optional<std::string> WritePicture(const ImageOutput& output, CFile& file) {
+std::optional<std::string> WritePicture(const Pending& pending) {
+    CFile& file = pending.replacement->File();
     try {
-        if (output.type == FileKind::Png) {
-            std::vector<std::uint8_t> png;
-            std::string cause;
-            if (!EncodePng(*output.image, png, cause)) return cause;
-            file.Write(png.data(), png.size());
+        if (pending.output->type == FileKind::Png) {
+            file.Write(pending.png.data(), pending.png.size());
             return std::nullopt;
         }
-        if (!output.image->WriteBmp(file)) return std::string("the picture is too large for a BMP file");
+        if (!pending.output->image->WriteBmp(file)) return std::string("the picture is too large for a BMP file");
         return std::nullopt;
     } catch (const CFileException& error) {
         return CauseOf(error.GetCause());
@@ -43,12 +53,12 @@ std::optional<std::string> WritePicture(const ImageOutput& output, CFile& file) 
 
 std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs) {
     std::deque<CFileReplacement> replacements;  // a deque keeps each one in place
-    std::vector<CFileReplacement*> order;
-    std::vector<std::size_t> orderIndex;  // which output each replacement writes
+    std::vector<Pending> pending;
     std::vector<std::uint8_t> forStandardOutput;
     bool toStandardOutput = false;
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const ImageOutput& output = outputs[i];
+    // Every target is begun, its length reserved, before any is written: a file that
+    // is written into changes as it is written, so it waits until all others are ready.
+    for (const ImageOutput& output : outputs) {
         if (output.path == kStandardStreamName) {
             std::string cause;
             if (!EncodeImage(*output.image, output.type, forStandardOutput, cause)) {
@@ -57,15 +67,38 @@ std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> output
             toStandardOutput = true;
             continue;
         }
-        CFileReplacement& replacement = replacements.emplace_back();
-        if (!replacement.Begin(output.path.c_str())) return OutputFailure{output.path, CauseOf(errno)};
-        if (const auto cause = WritePicture(output, replacement.File())) return OutputFailure{output.path, *cause};
-        order.push_back(&replacement);
-        orderIndex.push_back(i);
+        Pending& next = pending.emplace_back();
+        next.output = &output;
+        std::uint64_t length = 0;
+        try {
+            if (output.type == FileKind::Png) {
+                std::string cause;
+                if (!EncodePng(*output.image, next.png, cause)) return OutputFailure{output.path, cause};
+                length = next.png.size();
+            } else {
+                length = output.image->GetBmpFileLength();
+            }
+        } catch (const std::bad_alloc&) {
+            return OutputFailure{output.path, "not enough memory"};
+        }
+        next.replacement = &replacements.emplace_back();
+        if (!next.replacement->Begin(output.path.c_str(), length)) {
+            return OutputFailure{output.path, CauseOf(*next.replacement, errno)};
+        }
+    }
+    std::vector<CFileReplacement*> order;
+    std::vector<const ImageOutput*> orderOutput;  // which output each replacement writes
+    for (const bool inPlace : {false, true}) {
+        for (const Pending& p : pending) {
+            if (p.replacement->InPlace() != inPlace) continue;
+            if (const auto cause = WritePicture(p)) return OutputFailure{p.output->path, *cause};
+            order.push_back(p.replacement);
+            orderOutput.push_back(p.output);
+        }
     }
     std::size_t failed = 0;
     if (!CFileReplacement::CommitAll(order, &failed)) {
-        return OutputFailure{outputs[orderIndex[failed]].path, CauseOf(errno)};
+        return OutputFailure{orderOutput[failed]->path, CauseOf(*order[failed], errno)};
     }
     std::string cause;
     if (toStandardOutput && !WriteStandardOutput(forStandardOutput, cause)) {

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/File.h"
-#include "platform/FileReplacement.h"
-#include "platform/ParallelRows.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpPalette.h"
 #include "image/BmpRecords.h"
 #include "image/BmpRowSources.h"
 #include "image/RgbImage.h"
+#include "platform/File.h"
+#include "platform/FileReplacement.h"
+#include "platform/ParallelRows.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ bool CRgbImage::LoadBmp(CFile& file) {
 
 bool CRgbImage::SaveBmp(const char* path) {
     CFileReplacement replacement;
-    if (!replacement.Begin(path)) return false;
+    if (!replacement.Begin(path, GetBmpFileLength())) return false;
     try {
         if (!WriteBmp(replacement.File())) return false;
     } catch (const CFileException&) {
@@ -167,8 +167,10 @@ bool CRgbImage::SaveBmp(const char* path) {
     return replacement.Commit();
 }
 
+std::uint64_t CRgbImage::GetBmpFileLength() const { return kSavedHeaderBytes + GetBufferSize(); }
+
 bool CRgbImage::WriteBmp(CFile& file) {
-    const std::uint64_t fileBytes = kSavedHeaderBytes + GetBufferSize();
+    const std::uint64_t fileBytes = GetBmpFileLength();
     if (fileBytes > UINT32_MAX) return false;  // bfSize could not state the length
     const InfoHeaderBytes info = EncodeInfoHeader(m_infoHeader);
     if (file.IsSequential()) {
