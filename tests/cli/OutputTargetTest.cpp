@@ -115,7 +115,9 @@ TEST(OutputTarget, AFolderThatRefusesNewNamesIsNamedAsTheCause) {
         });
         ::chmod((dir / "locked").c_str(), 0755);
         EXPECT_EQ(outcome, 0) << (talo_test::RunningAsRoot() ? "as uid 65534" : run.err);
-        if (c.mode == 0) EXPECT_TRUE(fs::is_empty(dir / "locked"));
+        if (c.mode == 0) {
+            EXPECT_TRUE(fs::is_empty(dir / "locked"));
+        }
         if (c.mode != 0) {
             const Bytes old{'o', 'l', 'd'};
             EXPECT_EQ(ReadBytes(dir / c.target), c.status == 0 ? expected : old);

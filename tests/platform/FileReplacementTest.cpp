@@ -231,7 +231,9 @@ TEST_F(FileReplacementTest, AProcessKilledBeforeCommitLeavesTheFolderAsItWas) {
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGKILL);
         EXPECT_EQ(Names(), before);
-        if (c.replacing) EXPECT_EQ(Read("target.bin"), "old");
+        if (c.replacing) {
+            EXPECT_EQ(Read("target.bin"), "old");
+        }
         fs::remove(PathOf("target.bin"));
     }
 }
