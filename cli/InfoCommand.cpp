@@ -15,10 +15,10 @@
 #include "cli/Json.h"
 #include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
-#include "platform/File.h"
 #include "image/BmpHeaderCheck.h"
 #include "image/BmpRecords.h"
 #include "image/RgbImage.h"
+#include "platform/File.h"
 
 namespace {
 
@@ -186,6 +186,9 @@ bool DescribeFile(const std::string& path, bool json) {
 
 int RunInfo(const CParsedArgs& args) {
     if (args.positionals.empty()) return ReportUsage("info", "needs at least one FILE");
+    if (NamesStandardInputTwice(args.positionals)) {
+        return ReportUsage("info", "standard input (\"-\") can be read only once");
+    }
     bool allExamined = true;
     for (const std::string& path : args.positionals) {
         if (!DescribeFile(path, args.Has(kJsonOption.name))) allExamined = false;

@@ -1,5 +1,6 @@
 #include "cli/StandardStreams.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,10 @@ static_assert(kMaxInputFileBytes > static_cast<std::uint64_t>(talo::kMaxReaderIm
 constexpr std::size_t kChunkBytes = 1u << 16;
 
 }  // namespace
+
+bool NamesStandardInputTwice(std::span<const std::string> inputs) {
+    return std::count(inputs.begin(), inputs.end(), kStandardStreamName) > 1;
+}
 
 bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::string& cause) {
     bytes.clear();

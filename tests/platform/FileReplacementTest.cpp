@@ -11,9 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sched.h>
 #include <set>
 #include <string>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
