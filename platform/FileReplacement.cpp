@@ -129,6 +129,7 @@ CFileReplacement::~CFileReplacement() { Discard(); }
 bool CFileReplacement::Begin(const char* target, std::optional<std::uint64_t> length) {
     Discard();
     m_cause.clear();
+    m_needsLength = false;
     if (target == nullptr || *target == '\0') {
         errno = ENOENT;
         return Fail();
@@ -334,7 +335,9 @@ bool CFileReplacement::WriteIntoTarget(const char* target, const struct stat& ex
     m_length = length;
     if (!m_length) {
         errno = refusal;
-        return Fail(why);
+        Fail(why);
+        m_needsLength = true;
+        return false;
     }
     int fd;
     do {

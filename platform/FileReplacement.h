@@ -18,7 +18,8 @@
 //     gave the length: that length is reserved first (if that fails, the old file is
 //     untouched), then the contents are written over the old ones, the length is set
 //     and the data flushed. Owner, mode, links and the inode stay; a failure while
-//     writing leaves a mixed file. Without a length such a target is refused;
+//     writing leaves a mixed file. Without a length such a target is refused, and
+//     NeedsLength tells the caller that it may try again with one;
 //   - a file the process may not write is refused (EACCES), as is a link loop (ELOOP);
 //   - a FIFO or a character device is written in place, opened for writing as it is;
 //     nothing is renamed. A FIFO that nobody has open for reading is refused (ENXIO)
@@ -62,6 +63,9 @@ public:
     // The reason of the last failure in words: "the folder 'F' cannot be written"
     // where the folder is to blame, else the system's message for errno.
     const std::string& Cause() const noexcept { return m_cause; }
+    // True after a Begin without a length refused a target only for the want of one:
+    // the target is to be written into, which needs its length reserved first.
+    bool NeedsLength() const noexcept { return m_needsLength; }
 
     // Makes the written contents the target's. On false (errno set) a replaced target
     // is as it was and nothing of ours is left, but for a folder that could not be
@@ -119,4 +123,5 @@ private:
     std::string m_targetName;  // the final name in m_folder
     std::string m_folderPath;  // m_folder as a path, for messages
     std::string m_cause;
+    bool m_needsLength = false;
 };
