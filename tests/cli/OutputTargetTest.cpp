@@ -34,11 +34,11 @@ Bytes Picture() {
 }
 
 // What convert writes for Picture(), taken from a run into a new regular file.
-Bytes Converted(const talo_test::ScratchDir& dir) {
-    const ToolResult run = RunTool({"convert", "in.bmp", "reference.bmp"}, dir.Path());
+Bytes Converted(const talo_test::ScratchDir& dir, const std::string& ending = ".bmp") {
+    const ToolResult run = RunTool({"convert", "in.bmp", "reference" + ending}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    Bytes bytes = ReadBytes(dir / "reference.bmp");
-    fs::remove(dir / "reference.bmp");
+    Bytes bytes = ReadBytes(dir / ("reference" + ending));
+    fs::remove(dir / ("reference" + ending));
     return bytes;
 }
 
@@ -92,6 +92,7 @@ TEST(OutputTarget, AFolderThatRefusesNewNamesIsNamedAsTheCause) {
         {"a new file: the folder is to blame", "locked/new.bmp", 0, 1,
          "talo-image: cannot write 'locked/new.bmp': the folder 'locked' cannot be written\n"},
         {"a writable file: written into", "locked/open.bmp", 0666, 0, ""},
+        {"a writable PNG file, whose length is learned first: written into", "locked/open.png", 0666, 0, ""},
         {"a read-only file: the file is to blame", "locked/ro.bmp", 0444, 1,
          "talo-image: cannot write 'locked/ro.bmp': Permission denied\n"},
     };
@@ -100,7 +101,7 @@ TEST(OutputTarget, AFolderThatRefusesNewNamesIsNamedAsTheCause) {
         const talo_test::ScratchDir dir;
         ::chmod(dir.Path().c_str(), 0755);
         WriteBytes(dir / "in.bmp", Picture());
-        const Bytes expected = Converted(dir);
+        const Bytes expected = Converted(dir, fs::path(c.target).extension().string());
         fs::create_directory(dir / "locked");
         if (c.mode != 0) {
             WriteBytes(dir / c.target, Bytes{'o', 'l', 'd'});
