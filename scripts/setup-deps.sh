@@ -15,8 +15,8 @@ declare -A groups=(
   # The tests that look through other tools (each skips where its tool is missing):
   # strace for the order of flushes; python3, ImageMagick and Pillow for other
   # writers' BMP files; desktop-file-validate; the package test's dpkg tools and file;
-  # bash-completion for the completion test.
-  [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion"
+  # bash-completion for the completion test; lintian for the package's verdict.
+  [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion lintian"
   # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the binaries.
   [package]="dpkg-dev file"
   # Google Benchmark; stb and OpenCV as references; hyperfine for whole runs.
