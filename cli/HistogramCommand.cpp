@@ -16,6 +16,7 @@
 #include "cli/Json.h"
 #include "cli/OutputFiles.h"
 #include "cli/OutputType.h"
+#include "cli/StandardStreams.h"
 
 namespace {
 
@@ -112,6 +113,10 @@ int RunHistogram(const CParsedArgs& args) {
     if (!request) return kExitUsage;
     const auto prefix = args.Value(kChartsOption.name);
     if (prefix && prefix->empty()) return ReportUsage("histogram", "--charts needs a PREFIX");
+    // Three pictures cannot share one standard output; "-" would only begin file names.
+    if (prefix && *prefix == kStandardStreamName) {
+        return ReportUsage("histogram", "--charts needs a PREFIX of file names, not \"-\"");
+    }
     const auto toWord = args.Value(kToOption.name);
     if (toWord && !prefix) return ReportUsage("histogram", "--to names the type of the charts; give --charts too");
     ImageFormat chartType = ImageFormat::Bmp;

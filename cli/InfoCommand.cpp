@@ -131,6 +131,9 @@ bool DescribeFile(const std::string& path, bool json) {
 int RunInfo(const CParsedArgs& args) {
     if (args.positionals.empty()) return ReportUsage("info", "needs at least one FILE");
     if (!ApplyMaxPixels("info", args)) return kExitUsage;
+    if (NamesStandardInputTwice(args.positionals)) {
+        return ReportUsage("info", "standard input (\"-\") can be read only once");
+    }
     bool allExamined = true;
     for (const std::string& path : args.positionals) {
         if (!DescribeFile(path, args.Has(kJsonOption.name))) allExamined = false;

@@ -161,7 +161,7 @@ void CRgbImage::ReadBmpPixels(CFile& file, const BmpHeaderInfo& header) {
 
 bool CRgbImage::SaveBmp(const char* path) {
     CFileReplacement replacement;
-    if (!replacement.Begin(path)) return false;
+    if (!replacement.Begin(path, GetBmpFileLength())) return false;
     try {
         if (!WriteBmp(replacement.File())) return false;
     } catch (const CFileException&) {
@@ -170,8 +170,10 @@ bool CRgbImage::SaveBmp(const char* path) {
     return replacement.Commit();
 }
 
+std::uint64_t CRgbImage::GetBmpFileLength() const { return kSavedHeaderBytes + GetBufferSize(); }
+
 bool CRgbImage::WriteBmp(CFile& file) {
-    const std::uint64_t fileBytes = kSavedHeaderBytes + GetBufferSize();
+    const std::uint64_t fileBytes = GetBmpFileLength();
     if (fileBytes > UINT32_MAX) return false;  // bfSize could not state the length
     const InfoHeaderBytes info = EncodeInfoHeader(m_infoHeader);
     if (file.IsSequential()) {
