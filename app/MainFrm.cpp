@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "app/BmpDecoder.h"
-#include "framework/ToolBarImages.h"
 #include "framework/StandardIds.h"
+#include "framework/ToolBarImages.h"
 #include "platform/Trace.h"
 #include "res/Resource.h"
 

@@ -8,13 +8,14 @@
 #include <cassert>
 
 #include "analysis/Histogram.h"
+#include "app/PictureFile.h"
 #include "app/TALODoc.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Print.h"
+#include "framework/StandardIds.h"
 #include "framework/WaitCursor.h"
 #include "framework/WinApp.h"
-#include "framework/StandardIds.h"
 #include "platform/Trace.h"
 #include "res/Resource.h"
 
@@ -24,9 +25,7 @@ namespace {
 
 constexpr int kViewExtent = 1024;
 constexpr int kChartSide = 256;
-constexpr const char* kOpenFilter = "Bmp Files(*.bmp)|*.bmp|All Files(*.*)|*.*||";
 constexpr const char* kSaveFilter = "Bmp Files(*.bmp)|*.bmp||";  // what SaveBmp writes
-constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
 constexpr const char* kCannotSave = "영상을 저장할 수 없습니다.";
 
 // Debug builds report a failed check against this file, then stop.
@@ -115,7 +114,7 @@ void CTALOView::OnBeginPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {
 void CTALOView::OnEndPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {}
 
 void CTALOView::OnFileOpen() {
-    CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kOpenFilter);
+    CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPictureOpenFilter);
     if (dialog.DoModal() == IDCANCEL) return;
     const std::string lowered = LoadPicture(dialog.GetPathName());
     if (CWnd* main = AfxGetMainWnd()) main->SetWindowText(lowered);
@@ -129,16 +128,25 @@ std::string CTALOView::LoadPicture(const std::string& path) {
     m_histBlue.Clear();
     m_picturePath.clear();
 
-    // The ".bmp" test and the caption use the lower-cased path; the file itself is
-    // opened by the name given, since letter case matters in file names here.
+    // The caption uses the lower-cased path; the file itself is opened by the name
+    // given, since letter case matters in file names here. The content decides the
+    // format, whatever the name.
     const std::string lowered = QFile::decodeName(path.c_str()).toLower().toStdString();
-    if (lowered.find(".bmp") == std::string::npos) return lowered;
-    const bool loaded = [&] {
+    const std::int32_t earlierWidth = m_image.GetWidth();
+    const std::int32_t earlierHeight = m_image.GetHeight();
+    const FormatResult result = [&] {
         const CWaitCursor busy;
-        return m_image.LoadBmp(path.c_str());
+        return ReadPictureFile(path, m_image);
     }();
-    if (!loaded) AfxMessageBox(kCannotOpen, MB_ICONSTOP, 0);
-    if (loaded) m_picturePath = path;
+    if (!result.IsOk()) {
+        // What a refused reader left in the buffer is not shown: the picture stays
+        // blank at its earlier size.
+        m_image.Create(earlierWidth, earlierHeight);
+        m_image.Clear();
+        AfxMessageBox(CannotOpenPictureMessage(path, result), MB_ICONSTOP, 0);
+        return lowered;
+    }
+    m_picturePath = path;
     return lowered;
 }
 

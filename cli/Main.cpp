@@ -29,8 +29,9 @@ const CommandInfo* FindCommand(std::string_view name) {
 int PrintOverview() {
     std::printf(
         "Usage: talo-image COMMAND [ARGUMENTS]\n\n"
-        "TALO's image core from the command line: reads BMP (every common kind), PNG\n"
-        "and headerless 8-bit grey RAW files, writes 24-bit BMP and PNG files.\n"
+        "TALO's image core from the command line: reads BMP (every common kind), PNG,\n"
+        "JPEG, binary PNM (P5, P6) and headerless 8-bit grey RAW files, writes 24-bit\n"
+        "BMP, PNG, JPEG and PNM files.\n"
         "\"-\" names standard input or output.\n\n"
         "Commands:\n");
     for (const CommandInfo* command : kCommands) {

@@ -7,8 +7,9 @@ set -euo pipefail
 
 declare -A groups=(
   # Compiler and CMake; GoogleTest; Qt Widgets, PrintSupport and Test; Xkb for the lock
-  # keys; libspng for talo-image's PNG.
-  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev"
+  # keys; libspng and libjpeg-turbo (libjpeg-dev) for the PNG and JPEG codecs; Highway
+  # for the image core's vector loops.
+  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev libjpeg-dev libhwy-dev"
   # What the window looks for only when it runs, and so its tests: the Korean font and
   # Qt's own translations.
   [run]="fonts-nanum qt6-translations-l10n"

@@ -14,8 +14,8 @@
 #include <new>
 
 #include "framework/Print.h"
-#include "platform/File.h"
 #include "framework/StandardIds.h"
+#include "platform/File.h"
 #include "res/Resource.h"
 #include "tests/app/AppHarness.h"
 
@@ -65,7 +65,7 @@ TEST_F(TaloAppTest, OpenShowsTheFilesPixelsAtTheOriginAndTheLowerCasedPathInTheC
     ASSERT_EQ(m_dialogs.size(), 1u);
     EXPECT_TRUE(m_dialogs[0].open);
     EXPECT_EQ(m_dialogs[0].flags, 6u);
-    EXPECT_EQ(m_dialogs[0].filterCount, 2u);
+    EXPECT_EQ(m_dialogs[0].filterCount, 3u);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(Caption(), Lower(path));
 
@@ -121,20 +121,21 @@ TEST_F(TaloAppTest, HistogramChartsShowTheirBarsDirectlyUnderTheImageAtTheNextPa
     EXPECT_EQ(At(shown, 0, top + 256), Background());
 }
 
-TEST_F(TaloAppTest, OpensThatLoadNothingBlankTheImagesAndStillSetTheCaption) {
+TEST_F(TaloAppTest, OpenReadsByContentAndARefusalBlanksTheImagesAndStillSetsTheCaption) {
     struct Case {
         const char* name;
         const char* file;
         enum { Absent, Text, Bitmap } content;
-        bool message;  // "영상을 열 수 없습니다." with the stop sign
+        const char* cause;  // the second line's cause after "영상을 열 수 없습니다.", or null: no message
         bool loaded;
     };
+    // The content decides, whatever the name says.
     const Case cases[] = {
-        {"not a bitmap", "broken.bmp", Case::Text, true, false},
-        {"missing .bmp file", "Missing.BMP", Case::Absent, true, false},
-        {"no .bmp in the path", "notes.txt", Case::Bitmap, false, false},
-        {".bmp before the end", "a.bmp.txt", Case::Bitmap, false, true},
-        {".bmp before the end, not a bitmap", "b.bmp.txt", Case::Text, true, false},
+        {"not a picture", "broken.bmp", Case::Text, "BMP, PNG, JPEG, PNM 파일이 아닙니다.", false},
+        {"missing file", "Missing.BMP", Case::Absent, "파일을 열 수 없습니다.", false},
+        {"a bitmap named .txt", "notes.txt", Case::Bitmap, nullptr, true},
+        {"a bitmap with no extension", "picture", Case::Bitmap, nullptr, true},
+        {"a RAW name without a size", "scan.raw", Case::Text, "RAW 파일은 크기를 알아야 읽을 수 있습니다.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +151,9 @@ TEST_F(TaloAppTest, OpensThatLoadNothingBlankTheImagesAndStillSetTheCaption) {
         AnswerDialog(path);
         Command(ID_FILE_OPEN);
 
-        ASSERT_EQ(m_messages.size(), c.message ? 1u : 0u);
-        if (c.message) {
-            EXPECT_EQ(m_messages[0].text, kCannotOpen);
+        ASSERT_EQ(m_messages.size(), c.cause != nullptr ? 1u : 0u);
+        if (c.cause != nullptr) {
+            EXPECT_EQ(m_messages[0].text, std::string(kCannotOpen) + "\n" + path + ": " + c.cause);
             EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
         }
         EXPECT_EQ(Caption(), Lower(path));

@@ -18,8 +18,8 @@
 
 #include "app/MainFrm.h"
 #include "framework/LockKeys.h"
-#include "framework/WinApp.h"
 #include "framework/StandardIds.h"
+#include "framework/WinApp.h"
 #include "platform/Trace.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"

@@ -140,7 +140,8 @@ TEST_F(TaloAppTest, HundredsOfDamagedFilesEachShowTheirPictureOrTheMessage) {
         const CRgbImage& image = View()->GetImage();
         if (!accepted) {
             ASSERT_EQ(m_messages.size(), 1u);
-            EXPECT_EQ(m_messages[0].text, kCannotOpen);
+            EXPECT_EQ(m_messages[0].text.rfind(std::string(kCannotOpen) + "\n" + path + ": ", 0), 0u)
+                << m_messages[0].text;
             EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
             EXPECT_EQ(image.GetWidth(), earlierWidth);
             EXPECT_EQ(image.GetHeight(), earlierHeight);

@@ -29,7 +29,7 @@ TEST(Usage, HelpExplainsEveryCommandWithAnExample) {
         {"info --help", {"info", "--help"}, "Usage: talo-image info FILE..."},
         {"convert --help",
          {"convert", "--help"},
-         "Usage: talo-image convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png]"},
+         "Usage: talo-image convert IN OUT [--from TYPE] [--size WxH] [--to bmp|png|jpeg|pnm] [--quality Q]"},
         {"histogram -h",
          {"histogram", "-h"},
          "Usage: talo-image histogram IN [--csv | --stats | --json] [--charts PREFIX"},
