@@ -97,7 +97,7 @@ TEST_F(TaloAppTest, AFileNamedOnTheCommandLineOpensAsTheDocumentAndShowsItsPictu
         {"no argument: an untitled document", nullptr, None, true, "제목 없음 - TALO", nullptr, false},
         {"a bitmap: its picture at once", "shown.bmp", Bitmap, true, "shown.bmp - TALO", nullptr, true},
         {"a name that is not UTF-8", "caf\xe9.bmp", Bitmap, true, "caf\xef\xbf\xbd.bmp - TALO", nullptr, true},
-        {"no .bmp in the name: the document only", "notes.txt", Bitmap, true, "notes.txt - TALO", nullptr, false},
+        {"no .bmp in the name: the picture all the same", "notes.txt", Bitmap, true, "notes.txt - TALO", nullptr, true},
         {"not a bitmap: the view's message", "broken.bmp", Text, true, "broken.bmp - TALO", "영상을 열 수 없습니다.",
          false},
         {"a file that cannot be opened: reported, no window", "gone.bmp", None, false, nullptr, "열 수 없습니다",
@@ -225,7 +225,8 @@ TEST_F(TaloAppTest, NewGivesBackTheUntitledCaptionAndLeavesTheImagesOnScreen) {
 
     Command(ID_FILE_NEW);
     EXPECT_EQ(Caption(), "제목 없음 - TALO");
-    EXPECT_EQ(View()->GetTotalSize(), (CSize{1024, 1024}));
+    // The picture and the chart row stay, and so does the extent that holds them.
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{3 * 256, 4 + 256}));
     const QImage shown = Grab();
     EXPECT_EQ(At(shown, 3, 3), (Rgb{0, 128, 128}));
     // Teal has red 0, green 128, blue 128: one full bar in each chart.
