@@ -12,8 +12,9 @@
 #include <cmath>
 
 #include "analysis/Histogram.h"
-#include "app/PictureFacts.h"
+#include "app/PictureFile.h"
 #include "app/TALODoc.h"
+#include "formats/ImageCodec.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Print.h"
@@ -29,9 +30,7 @@ TALO_IMPLEMENT_DYNCREATE(CTALOView, CScrollView)
 
 namespace {
 
-constexpr const char* kOpenFilter = "Bmp Files(*.bmp)|*.bmp|All Files(*.*)|*.*||";
 constexpr const char* kSaveFilter = "Bmp Files(*.bmp)|*.bmp||";  // what SaveBmp writes
-constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
 constexpr const char* kCannotSave = "영상을 저장할 수 없습니다.";
 
 // Debug builds report a failed check against this file, then stop.
@@ -157,7 +156,7 @@ void CTALOView::OnBeginPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {
 void CTALOView::OnEndPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {}
 
 void CTALOView::OnFileOpen() {
-    CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kOpenFilter);
+    CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPictureOpenFilter);
     if (dialog.DoModal() == IDCANCEL) return;
     const std::string path = dialog.GetPathName();
     if (!LoadPicture(path)) return;
@@ -167,13 +166,13 @@ void CTALOView::OnFileOpen() {
 
 bool CTALOView::LoadPicture(const std::string& path) {
     auto picture = std::make_unique<CRgbImage>();
-    std::string storedEncoding;
-    const bool loaded = [&] {
+    ImageFacts facts;
+    const FormatResult result = [&] {
         const CWaitCursor busy;
-        return ReadPictureFile(path, *picture, storedEncoding);
+        return ReadPictureFile(path, *picture, &facts);
     }();
-    if (!loaded) {
-        AfxMessageBox(std::string(kCannotOpen) + "\n" + QFile::decodeName(path.c_str()).toStdString(), MB_ICONSTOP, 0);
+    if (!result.IsOk()) {
+        AfxMessageBox(CannotOpenPictureMessage(path, result), MB_ICONSTOP, 0);
         return false;
     }
     CPicturePyramid pyramid;
@@ -185,7 +184,7 @@ bool CTALOView::LoadPicture(const std::string& path) {
     m_histGreen.Clear();
     m_histBlue.Clear();
     m_picturePath = path;
-    m_storedEncoding = std::move(storedEncoding);
+    m_storedEncoding = DescribeStoredPicture(facts);
     UpdateExtent();
     Invalidate(true);
     return true;

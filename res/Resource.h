@@ -10,6 +10,10 @@ inline constexpr unsigned IDI_MAINFRAME = IDR_MAINFRAME;
 inline constexpr unsigned IDI_TALOTYPE = IDR_TALOTYPE;
 inline constexpr unsigned IDD_ABOUTBOX = 100;
 
+// The Korean causes of refused pictures: IDS_FORMAT_CAUSE_FIRST + the value of the
+// formats' FormatCode, each code but Ok; the range up to 61099 is theirs.
+inline constexpr unsigned IDS_FORMAT_CAUSE_FIRST = 61000;
+
 // The program's own command.
 inline constexpr unsigned ID_HISTOGRAM = 32771;  // 0x8003
 

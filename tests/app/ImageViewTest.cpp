@@ -63,7 +63,7 @@ TEST_F(TaloAppTest, OpenShowsTheFilesPixelsAtTheOriginAndThePathAsChosenInTheCap
     ASSERT_EQ(m_dialogs.size(), 1u);
     EXPECT_TRUE(m_dialogs[0].open);
     EXPECT_EQ(m_dialogs[0].flags, 6u);
-    EXPECT_EQ(m_dialogs[0].filterCount, 2u);
+    EXPECT_EQ(m_dialogs[0].filterCount, 3u);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_EQ(Caption(), QFile::decodeName(path.c_str()).toStdString());  // "Photo.BMP", not lower-cased
 
@@ -120,18 +120,20 @@ TEST_F(TaloAppTest, HistogramChartsShowTheirBarsDirectlyUnderTheImageAtTheNextPa
 }
 
 // A file that cannot be shown changes nothing on screen: the picture, its charts, the
-// extent and the title stay, and the message names the file.
+// extent and the title stay, and the message names the file and the cause.
 TEST_F(TaloAppTest, AFailedOrCancelledOpenChangesNothingShown) {
     struct Case {
         const char* name;
         const char* file;  // null: the dialog is cancelled
         enum { Absent, Text, RefusedBitmap } content;
+        const char* cause;  // the second line's cause, null: any
     };
     const Case cases[] = {
-        {"damaged: not a bitmap", "broken.bmp", Case::Text},
-        {"refused: bit count 7", "seven.bmp", Case::RefusedBitmap},
-        {"missing", "Missing.BMP", Case::Absent},
-        {"cancelled", nullptr, Case::Absent},
+        {"damaged: not a picture", "broken.bmp", Case::Text, "BMP, PNG, JPEG, PNM 파일이 아닙니다."},
+        {"refused: bit count 7", "seven.bmp", Case::RefusedBitmap, nullptr},
+        {"missing", "Missing.BMP", Case::Absent, "파일을 열 수 없습니다."},
+        {"a RAW name without a size", "scan.raw", Case::Text, "RAW 파일은 크기를 알아야 읽을 수 있습니다."},
+        {"cancelled", nullptr, Case::Absent, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,13 +159,32 @@ TEST_F(TaloAppTest, AFailedOrCancelledOpenChangesNothingShown) {
 
         ASSERT_EQ(m_messages.size(), path ? 1u : 0u);
         if (path) {
-            EXPECT_EQ(m_messages[0].text, std::string(kCannotOpen) + "\n" + *path);
+            const std::string first = std::string(kCannotOpen) + "\n" + *path + ": ";
+            EXPECT_EQ(m_messages[0].text.rfind(first, 0), 0u) << m_messages[0].text;
+            if (c.cause != nullptr) EXPECT_EQ(m_messages[0].text, first + c.cause);
             EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
         }
         EXPECT_EQ(Caption(), caption);
         EXPECT_EQ(View()->GetTotalSize(), extent);
         EXPECT_EQ(View()->GetImage().GetWidth(), 6);
         EXPECT_EQ(Grab(), before);  // picture and charts, pixel for pixel
+        m_app.reset();
+    }
+}
+
+// The content decides, whatever the name says; the title shows the name as chosen.
+TEST_F(TaloAppTest, OpenReadsByContent) {
+    const char* const names[] = {"notes.txt", "picture", "UPPER.BMP"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Start());
+        const std::string path = WriteFile(name, Uniform());
+        AnswerDialog(path);
+        Command(ID_FILE_OPEN);
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(Caption(), QFile::decodeName(path.c_str()).toStdString());
+        EXPECT_EQ(View()->GetImage().GetWidth(), 8);
+        EXPECT_EQ(At(Grab(), 0, 0), (Rgb{10, 20, 30}));
         m_app.reset();
     }
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/BmpHeaderCheck.h"
 #include "framework/StandardIds.h"
-#include "image/BmpHeaderCheck.h"
 #include "image/ImageLimits.h"
 #include "tests/app/AppHarness.h"
 #include "tests/support/BmpBytes.h"
@@ -137,7 +137,8 @@ TEST_F(TaloAppTest, HundredsOfDamagedFilesEachShowTheirPictureOrTheMessage) {
         if (!accepted) {
             // A refused file leaves the picture shown and the title as they were.
             ASSERT_EQ(m_messages.size(), 1u);
-            EXPECT_EQ(m_messages[0].text.rfind(kCannotOpen, 0), 0u);
+            EXPECT_EQ(m_messages[0].text.rfind(std::string(kCannotOpen) + "\n" + path + ": ", 0), 0u)
+                << m_messages[0].text;
             EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
             EXPECT_EQ(image.GetWidth(), earlierWidth);
             EXPECT_EQ(image.GetHeight(), earlierHeight);
