@@ -62,6 +62,8 @@ public:
     // The row's size: the charts, the ticks and the lines of statistics under them.
     static int Width() { return kCharts * kChartSide; }
     static int Height();
+    // The band of ticks and statistics under the charts.
+    static int LabelsHeight() { return Height() - kChartSide; }
     // The chart and value at a point of the row, when it falls on a chart or its ticks.
     static std::optional<ChartHit> HitTest(int x, int y);
 

@@ -6,14 +6,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
-#include <QStatusBar>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -151,34 +151,34 @@ void CHistogramWorkbench::SaveSettings() const {
 
 const CRgbImage& CHistogramWorkbench::ShownPicture() const { return m_channel ? m_plane : m_view.GetImage(); }
 
-void CHistogramWorkbench::PictureBlanked() {
+void CHistogramWorkbench::PictureOpened() {
     m_selection.Clear();
     m_pane.Blank();
     m_plane = CRgbImage();
-    UpdateCountedPane();
-}
-
-void CHistogramWorkbench::PictureOpened() {
     if (m_channel) {
         const CWaitCursor busy;
         m_plane = ChannelPlane(m_view.GetImage(), *m_channel);
     }
-    if (m_autoRefresh) Count(m_kind);
+    if (m_autoRefresh) {
+        Count(m_kind);
+        return;
+    }
+    SetStatusText({});
 }
 
-// The RGB charts show at the next paint, as they always have.
-void CHistogramWorkbench::CountRgb() { Count(HistogramKind::Rgb, false); }
+void CHistogramWorkbench::CountRgb() { Count(HistogramKind::Rgb); }
 
 void CHistogramWorkbench::CountYCbCr() { Count(HistogramKind::YCbCr); }
 
-void CHistogramWorkbench::Count(HistogramKind kind, bool repaint) {
+void CHistogramWorkbench::Count(HistogramKind kind) {
     {
         const CWaitCursor busy;
         m_kind = kind;
         m_pane.Count(m_view.GetImage(), m_selection.Region(), kind, m_scale);
     }
-    UpdateCountedPane();
-    if (repaint) Repaint();
+    SetStatusText(m_pane.CountedText());
+    m_view.UpdateExtent();
+    Repaint();
 }
 
 void CHistogramWorkbench::Select(const std::optional<PixelRegion>& region) {
@@ -197,21 +197,31 @@ void CHistogramWorkbench::Select(const std::optional<PixelRegion>& region) {
     Repaint();
 }
 
-void CHistogramWorkbench::Paint(QPainter& painter, int chartTop) const {
-    m_pane.PaintLabels(painter, 0, chartTop);
-    m_selection.Paint(painter);
+void CHistogramWorkbench::Paint(QPainter& painter, const CViewLayout& layout) const {
+    const ViewRect chart = layout.Chart(0);
+    m_pane.PaintLabels(painter, static_cast<int>(chart.x), static_cast<int>(chart.y));
+    m_selection.Paint(painter, layout.Zoom());
 }
 
 std::string CHistogramWorkbench::ReadoutAt(int x, int y) const {
     if (!m_pane.Built()) return {};
-    const auto hit = CHistogramPane::HitTest(x, y - m_view.GetImage().GetHeight());
+    const ViewRect chart = m_view.GetLayout().Chart(0);
+    const auto hit = CHistogramPane::HitTest(x - static_cast<int>(chart.x), y - static_cast<int>(chart.y));
     if (!hit) return {};
     return m_pane.Readout(*hit);
 }
 
 PicturePoint CHistogramWorkbench::PointAt(int viewportX, int viewportY) const {
     const CPoint scroll = m_view.GetScrollPosition();
-    return {viewportX + scroll.x, viewportY + scroll.y};
+    const ViewRect picture = m_view.GetLayout().Picture();
+    const CRgbImage& image = m_view.GetImage();
+    if (picture.width == 0 || picture.height == 0) return {-1, -1};
+    // The pixel whose area holds the middle of the window pixel, as the drawing spreads
+    // the picture's pixels over its rectangle; outside the picture too.
+    const double x = (viewportX + scroll.x + 0.5) * image.GetWidth() / static_cast<double>(picture.width);
+    const double y = (viewportY + scroll.y + 0.5) * image.GetHeight() / static_cast<double>(picture.height);
+    const auto clampToInt = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -1e9, 1e9)); };
+    return {clampToInt(x), clampToInt(y)};
 }
 
 bool CHistogramWorkbench::HandleEvent(QObject* watched, QEvent* event) {
@@ -234,8 +244,10 @@ bool CHistogramWorkbench::HandleEvent(QObject* watched, QEvent* event) {
                 return true;
             }
             if (auto* widget = qobject_cast<QWidget*>(watched)) widget->setCursor(ShapeFor(m_selection.GripAt(p)));
-            const std::string readout = ReadoutAt(p.x, p.y);
-            if (!readout.empty() || m_readoutShown) SetStatusText(readout);
+            const CPoint scroll = m_view.GetScrollPosition();
+            const std::string readout = ReadoutAt(at.x() + scroll.x, at.y() + scroll.y);
+            // Off the charts the pane says again what the charts count.
+            if (!readout.empty() || m_readoutShown) SetStatusText(readout.empty() ? m_pane.CountedText() : readout);
             m_readoutShown = !readout.empty();
             return false;
         }
@@ -266,26 +278,6 @@ void CHistogramWorkbench::SetStatusText(const std::string& text) const {
     CWnd* main = AfxGetMainWnd();
     if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CMainFrame))) return;
     static_cast<CMainFrame*>(main)->GetStatusBar().SetMessageText(text);
-}
-
-std::string CHistogramWorkbench::CountedPaneText() const {
-    return m_countedPane ? m_countedPane->text().toStdString() : std::string();
-}
-
-void CHistogramWorkbench::UpdateCountedPane() {
-    const std::string text = m_pane.Built() ? m_pane.CountedText() : std::string();
-    if (!m_countedPane) {
-        if (text.empty()) return;
-        CWnd* main = AfxGetMainWnd();
-        if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CMainFrame))) return;
-        QStatusBar* bar = static_cast<CMainFrame*>(main)->GetStatusBar().GetStatusBarWidget();
-        if (bar == nullptr) return;
-        m_countedPane = new QLabel(bar);
-        m_countedPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addPermanentWidget(m_countedPane);
-    }
-    m_countedPane->setText(QString::fromStdString(text));
-    m_countedPane->setVisible(!text.empty());
 }
 
 void CHistogramWorkbench::OnHistogramYCbCr() { CountYCbCr(); }

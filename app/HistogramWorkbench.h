@@ -17,12 +17,12 @@
 #include "analysis/ChartScale.h"
 #include "app/HistogramPane.h"
 #include "app/RegionSelection.h"
+#include "app/ViewLayout.h"
 #include "framework/core/CmdTarget.h"
 #include "image/RgbImage.h"
 
 class CTALOView;
 class QEvent;
-class QLabel;
 class QObject;
 class QPainter;
 class QWidget;
@@ -37,10 +37,9 @@ public:
     // Starts following the pointer and the keys over the view's window.
     void Attach(QWidget* viewWidget);
 
-    // An open blanked the picture: the charts are blanked too, the selection dropped.
-    void PictureBlanked();
-    // The open is over, whether it loaded a picture or not: the plane shown is made
-    // afresh, and the charts counted again when recounting after an open is on.
+    // An open brought a new picture: the selection is dropped, the plane shown made
+    // afresh, and the charts blanked, or counted again when recounting after an open
+    // is on.
     void PictureOpened();
 
     // What the view shows in the picture's place: the picture, or one plane of it.
@@ -51,24 +50,19 @@ public:
     std::optional<PictureChannel> Channel() const { return m_channel; }
     bool AutoRefresh() const { return m_autoRefresh; }
 
-    // Counts the picture (the selection, when there is one) into the charts. The RGB
-    // charts of the histogram command show at the next paint; the rest repaint at once.
+    // Counts the picture (the selection, when there is one) into the charts, and repaints.
     void CountRgb();
     void CountYCbCr();
 
-    // Selection and ticks, statistics; in the view's units, the picture at (0, 0) and
-    // the chart row at (0, chartTop).
-    void Paint(QPainter& painter, int chartTop) const;
+    // Selection and ticks, statistics, where the layout puts the picture and charts.
+    void Paint(QPainter& painter, const CViewLayout& layout) const;
 
     // Selects a region, as a drag ends, or clears it (nullopt), as Esc does; the
     // charts follow when they are shown.
     void Select(const std::optional<PixelRegion>& region);
     // What the status bar says for the pointer at this point of the view (its units,
-    // without scrolling); empty when the point is on no chart.
+    // scroll position included); empty when the point is on no chart.
     std::string ReadoutAt(int x, int y) const;
-    // The status bar's pane of what the charts count: "전체 영상 300 × 200" or
-    // "영역 (10, 20) 30 × 40"; empty while the charts hold no counts.
-    std::string CountedPaneText() const;
 
     // Pointer and key events of the view's window; true when taken.
     bool HandleEvent(QObject* watched, QEvent* event);
@@ -92,14 +86,12 @@ public:
     TALO_DECLARE_COMMAND_TABLE()
 
 private:
-    void Count(HistogramKind kind, bool repaint = true);
+    void Count(HistogramKind kind);
     void ShowChannel(std::optional<PictureChannel> channel);
     void Repaint() const;
     void SetStatusText(const std::string& text) const;
-    // Shows what the charts count in its pane, made on first use.
-    void UpdateCountedPane();
     void SaveSettings() const;
-    // The picture point under a position of the viewport.
+    // The picture pixel under a position of the viewport, also outside the picture.
     PicturePoint PointAt(int viewportX, int viewportY) const;
 
     CTALOView& m_view;
@@ -111,6 +103,5 @@ private:
     std::optional<PictureChannel> m_channel;    // nullopt: the whole picture
     CRgbImage m_plane;                          // the plane shown, made when chosen
     QPointer<QObject> m_filter;
-    QPointer<QLabel> m_countedPane;  // in the frame's status bar, which owns it
-    bool m_readoutShown = false;     // the message pane shows a readout
+    bool m_readoutShown = false;  // the message pane shows a readout
 };

@@ -12,6 +12,17 @@ namespace {
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
     {IDR_MAINFRAME, "TALO\n\nTALO\n\n\nTALO.Document\nTALO Document"},
+    // The window's viewing and opening commands; the panes' strings are their widest texts.
+    {ID_VIEW_ZOOM_IN, "그림을 크게 봅니다\n확대"},
+    {ID_VIEW_ZOOM_OUT, "그림을 작게 봅니다\n축소"},
+    {ID_VIEW_ZOOM_ACTUAL, "그림을 실제 크기로 봅니다\n실제 크기"},
+    {ID_VIEW_ZOOM_FIT, "그림 전체가 창에 들어오게 봅니다\n창에 맞춤"},
+    {ID_FILE_NEXT_PICTURE, "같은 폴더의 다음 그림을 엽니다\n다음 그림"},
+    {ID_FILE_PREV_PICTURE, "같은 폴더의 이전 그림을 엽니다\n이전 그림"},
+    {ID_WORK_CANCEL, "진행 중인 작업을 취소합니다\n취소"},
+    {ID_INDICATOR_PIXEL, "위치 00000, 00000   RGB 000 000 000   YCbCr 000 000 000"},
+    {ID_INDICATOR_PICTURE, "00000 × 00000   BMP 00비트 비트 마스크"},
+    {ID_INDICATOR_ZOOM, "배율 0000 %"},
     // The histogram workbench.
     {ID_HISTOGRAM_YCBCR, "영상의 휘도(Y)와 색차(Cb, Cr) 히스토그램을 그립니다\n휘도/색차 히스토그램"},
     {ID_HISTOGRAM_SCALE_RANGE, "막대 높이를 가장 큰 개수와 가장 작은 개수의 차이에 맞춥니다\n범위 기준"},
@@ -77,6 +88,20 @@ constexpr StringEntry kStrings[] = {
     {ID_INDICATOR_REC, "REC"},
     {ID_VIEW_TOOLBAR, "도구 모음을 보이거나 감춥니다\n도구 모음 전환"},
     {ID_VIEW_STATUS_BAR, "상태 표시줄을 표시하거나 감춥니다\n상태 표시줄 전환"},
+    // The causes of refused pictures, in the order of the formats' FormatCode.
+    {IDS_FORMAT_CAUSE_FIRST + 1, "파일을 열 수 없습니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 2, "일반 파일이 아닙니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 3, "파일을 읽는 중에 오류가 생겼습니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 4, "BMP, PNG, JPEG, PNM 파일이 아닙니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 5, "파일이 중간에 끊겼습니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 6, "지원하지 않는 종류의 파일입니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 7, "파일의 내용이 손상되었습니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 8, "영상이 너무 큽니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 9, "RAW 파일은 크기를 알아야 읽을 수 있습니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 10, "읽는 동안 파일이 줄어들었습니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 11, "영상을 담을 메모리가 부족합니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 12, "빈 영상은 이 형식으로 저장할 수 없습니다."},
+    {IDS_FORMAT_CAUSE_FIRST + 13, "파일을 쓰는 중에 오류가 생겼습니다."},
     {AFX_IDS_SCSIZE, "창의 크기를 변경합니다"},
     {AFX_IDS_SCMOVE, "창의 위치를 변경합니다"},
     {AFX_IDS_SCMINIMIZE, "창을 아이콘으로 줄여서 표시합니다"},

@@ -110,7 +110,7 @@ TEST_F(HistogramWorkbench, StatisticsOfEachChannelAreThoseOfItsCounts) {
         EXPECT_EQ(stats->maximum, c.maximum);
         EXPECT_EQ(stats->mode, c.mode);
     }
-    EXPECT_EQ(Workbench().CountedPaneText(), "전체 영상 3 × 2");
+    EXPECT_EQ(StatusText(), "전체 영상 3 × 2");
 }
 
 // Under each chart: the ticks at 0, 64, 128, 192 and 255, then the lines of its
@@ -238,9 +238,9 @@ TEST_F(HistogramWorkbench, PointingAtAChartReadsItsValueCountAndShare) {
         QTest::mouseMove(Viewport(), c.at);
         EXPECT_EQ(StatusText(), c.text);
     }
-    // Off the charts the message pane shows its idle text again.
+    // Off the charts the message pane says again what the charts count.
     QTest::mouseMove(Viewport(), QPoint(800, 100));
-    EXPECT_EQ(StatusText(), "준비");
+    EXPECT_EQ(StatusText(), "전체 영상 3 × 2");
     EXPECT_EQ(Workbench().ReadoutAt(768, 100), "");
     EXPECT_EQ(Workbench().ReadoutAt(10, 1), "");  // on the picture
 }
@@ -372,7 +372,7 @@ TEST_F(HistogramWorkbench, ADraggedRegionsChartsAreThoseOfTheCroppedPicture) {
     Command(ID_HISTOGRAM);
     Drag({5, 7}, {24, 30});  // pixels 5..24 across, 7..30 down
     ASSERT_EQ(Workbench().Selection(), (PixelRegion{5, 7, 20, 24}));
-    EXPECT_EQ(Workbench().CountedPaneText(), "영역 (5, 7) 20 × 24");
+    EXPECT_EQ(StatusText(), "영역 (5, 7) 20 × 24");
     CRgbImage red, green, blue;
     BuildHistogramCharts(Crop(5, 7, 20, 24), red, green, blue);
     EXPECT_TRUE(SameBytes(View()->GetRedChart(), red));
@@ -397,7 +397,7 @@ TEST_F(HistogramWorkbench, ADraggedRegionsChartsAreThoseOfTheCroppedPicture) {
     // Esc clears it: the charts are the whole picture's again.
     QTest::keyClick(View()->GetWidget(), Qt::Key_Escape);
     EXPECT_FALSE(Workbench().Selection().has_value());
-    EXPECT_EQ(Workbench().CountedPaneText(), "전체 영상 60 × 40");
+    EXPECT_EQ(StatusText(), "전체 영상 60 × 40");
     BuildHistogramCharts(Crop(0, 0, 60, 40), red, green, blue);
     EXPECT_TRUE(SameBytes(View()->GetRedChart(), red));
 
@@ -517,7 +517,7 @@ TEST_F(HistogramWorkbench, AutoRefreshRecountsAfterEveryOpenAndIsKept) {
     Command(ID_HISTOGRAM);
     Open("uniform.bmp", Bmp24(4, 4, [](int, int) { return Rgb{10, 20, 30}; }));
     EXPECT_FALSE(Workbench().Pane().Built());  // off: blanked, as always
-    EXPECT_EQ(Workbench().CountedPaneText(), "");
+    EXPECT_EQ(StatusText(), "준비");
     EXPECT_EQ(BarHeightAt(Grab(), 10, 4 + 255, kRedBar), 0);
 
     Command(ID_HISTOGRAM_AUTO_REFRESH);
@@ -526,7 +526,7 @@ TEST_F(HistogramWorkbench, AutoRefreshRecountsAfterEveryOpenAndIsKept) {
     EXPECT_TRUE(Checked(ID_HISTOGRAM_AUTO_REFRESH));
     Open("uniform.bmp", Bmp24(4, 4, [](int, int) { return Rgb{10, 20, 30}; }));
     EXPECT_TRUE(Workbench().Pane().Built());
-    EXPECT_EQ(Workbench().CountedPaneText(), "전체 영상 4 × 4");
+    EXPECT_EQ(StatusText(), "전체 영상 4 × 4");
     const QImage shown = Grab();
     EXPECT_EQ(BarHeightAt(shown, 10, 4 + 255, kRedBar), 255);
     EXPECT_EQ(BarHeightAt(shown, 256 + 20, 4 + 255, kGreenBar), 255);
