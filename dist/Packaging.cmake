@@ -8,7 +8,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "TALO opens Windows BMP files, shows the picture and paints the histograms of its\n"
   "red, green and blue values as bar charts; its user interface is Korean.\n"
   "talo-image, the command-line companion, converts between BMP, PNG and RAW,\n"
-  "prints histograms and their statistics, and describes image files.")
+  "prints histograms and their statistics, and describes image files.\n"
+  "The Python module talo gives numpy the same readers, counts and conversions.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -22,5 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Python module is for the Python it was built against, and works on numpy arrays.
+if(TARGET talo_python)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${TALO_PYTHON_DEPENDS}, python3-numpy")
+endif()
 
 include(CPack)

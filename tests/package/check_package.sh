@@ -34,6 +34,9 @@ expected=(
   usr/share/bash-completion/completions/talo-image
   usr/share/doc/talo/copyright
 )
+# The Python module, where the build made one.
+module=$(cd "$build" && ls python/talo.*.so 2>/dev/null | head -n 1 || true)
+[ -n "$module" ] && expected+=("usr/lib/python3/dist-packages/$(basename "$module")")
 actual=$(cd "$scratch/root" && find . -type f | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$actual" = "$wanted" ] || fail "file list differs:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual"))"
@@ -48,6 +51,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in fonts-nanum qt6-translations-l10n libspng0 libqt6widgets6 libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
+if [ -n "$module" ]; then
+  [[ $(dpkg-deb -f "$deb" Recommends) == *python3-numpy* ]] || fail "Recommends lacks python3-numpy"
+  PYTHONPATH="$scratch/root/usr/lib/python3/dist-packages" /usr/bin/python3 -c 'import talo' ||
+    fail "the unpacked module does not import"
+fi
 [ "$(dpkg-deb -f "$deb" Package)" = talo ] || fail "package name is not talo"
 
 out=$("$scratch/root/usr/bin/talo-image" --version) || fail "the unpacked talo-image does not run"
