@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 
 #include "platform/File.h"
+#include "platform/FolderFlushes.h"
 
 class CFileReplacement {
 public:
@@ -54,6 +55,16 @@ public:
     // failure, whose index goes to *failed when given.
     static bool CommitAll(std::span<CFileReplacement* const> replacements, std::size_t* failed = nullptr);
 
+    // For batches of commits: flush = false flushes nothing, neither data nor folder
+    // (the caller takes the risk of a crash); folders, when given, receives the folders
+    // that need a flush instead, to flush each once after the whole batch.
+    struct Durability {
+        bool flush = true;
+        CFolderFlushes* folders = nullptr;
+    };
+    static bool CommitAll(std::span<CFileReplacement* const> replacements, std::size_t* failed,
+                          const Durability& durability);
+
     // Removes every temporary file that a replacement of this process holds. Safe to
     // call from a signal handler: it only reads the table and calls unlinkat.
     static void RemoveStagedFiles() noexcept;
@@ -64,10 +75,10 @@ private:
     static bool KeepOwnerAndMode(int fd, const struct stat& existing);
     bool OpenInPlace(int folder, const char* name, int flags, const char* target);
     bool WriteToDescriptor(int descriptor, const char* target);
-    bool FinishWriting();
+    bool FinishWriting(bool flush);
     bool Rename();
     void UndoCreation() noexcept;
-    bool FlushFolder();
+    bool FlushFolder(const Durability& durability);
     void Discard() noexcept;
     bool Abandon() noexcept;  // Discard, keeping errno, and report false
     void CloseFolder() noexcept;
