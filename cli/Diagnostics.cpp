@@ -11,8 +11,14 @@ namespace {
 
 constexpr std::string_view kToolName = "talo-image";
 
+thread_local std::string* t_capture = nullptr;
+
 // The whole line goes out in one write, so lines of a batch never interleave.
 void WriteLine(const std::string& line) {
+    if (t_capture != nullptr) {
+        *t_capture += line;
+        return;
+    }
     std::fflush(stdout);
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
@@ -61,6 +67,10 @@ int ReportUsage(std::string_view command, std::string_view problem) {
     ReportError(line);
     return kExitUsage;
 }
+
+CMessageCapture::CMessageCapture(std::string& lines) : m_previous(t_capture) { t_capture = &lines; }
+
+CMessageCapture::~CMessageCapture() { t_capture = m_previous; }
 
 bool FinishStandardOutput() {
     errno = 0;
