@@ -87,12 +87,12 @@ void PrintCounts(const ChannelCounts& counts, bool csv) {
 }
 
 // PREFIX-red.bmp, PREFIX-green.bmp and PREFIX-blue.bmp (or .png), all three or none.
-int WriteCharts(const CRgbImage& image, const std::string& prefix, FileKind type) {
+int WriteCharts(const CRgbImage& image, const std::string& prefix, ImageFormat type) {
     CRgbImage red;
     CRgbImage green;
     CRgbImage blue;
     BuildHistogramCharts(image, red, green, blue);
-    const std::string ending = std::string(".") + FileKindWord(type);
+    const std::string ending = std::string(".") + FormatWord(type);
     const std::array outputs{
         ImageOutput{prefix + "-red" + ending, &red, type},
         ImageOutput{prefix + "-green" + ending, &green, type},
@@ -114,7 +114,7 @@ int RunHistogram(const CParsedArgs& args) {
     if (prefix && prefix->empty()) return ReportUsage("histogram", "--charts needs a PREFIX");
     const auto toWord = args.Value(kToOption.name);
     if (toWord && !prefix) return ReportUsage("histogram", "--to names the type of the charts; give --charts too");
-    FileKind chartType = FileKind::Bmp;
+    ImageFormat chartType = ImageFormat::Bmp;
     if (toWord) {
         const auto type = OutputTypeFor("histogram", "", toWord);
         if (!type) return kExitUsage;

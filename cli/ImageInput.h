@@ -1,7 +1,7 @@
 #pragma once
-// Reading an input picture for the subcommands, with the reason for a refusal in
-// words: BMP and RAW through CRgbImage's readers, PNG through libspng. The path "-"
-// is standard input, buffered whole and then read from memory by the same readers.
+// Reading an input picture for the subcommands through the formats' dispatch, with the
+// reason for a refusal in words. The path "-" is standard input, whose header is read
+// and checked before the rest of it.
 
 #include <cstdint>
 #include <optional>
@@ -9,38 +9,39 @@
 #include <vector>
 
 #include "cli/ArgParser.h"
-#include "cli/FileKind.h"
+#include "formats/ImageCodec.h"
+#include "formats/ImageFormat.h"
 #include "platform/File.h"
-#include "image/BmpHeaderCheck.h"
-#include "image/RgbImage.h"
+
+class CRgbImage;
 
 struct InputSpec {
-    FileKind type = FileKind::Unknown;  // Unknown: the content decides (PNG signature, else BMP)
-    std::optional<ImageSize> rawSize;   // required for RAW
+    ImageFormat type = ImageFormat::Unknown;  // Unknown: the content decides
+    std::optional<ImageSize> rawSize;         // required for RAW
 };
 
-// The type an input is read as: the --from word when given, else the file name's
-// extension (.bmp, .raw, .png); another name, and "-", leave it to the content. Empty
-// when the --from word names no readable type.
-std::optional<FileKind> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord);
+// The type an input is read as: the --from word when given, else RAW for a name
+// ending in .raw (headerless data has no signature to show it), else the content's.
+// Empty when the --from word names no readable type.
+std::optional<ImageFormat> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord);
+
+// The decoding options of a request: whole data only (a tool must not turn a
+// truncated file into a picture), the RAW size, and the tool's pixel limit.
+DecodeOptions DecodeOptionsFor(const InputSpec& request);
 
 // Reads path as request says, through one descriptor: the size is checked on the file
 // being read, before and after the read, so that a file renamed over the input or
-// shortened meanwhile is refused rather than read with holes. On refusal returns false
-// and sets cause; the image is then unspecified and callers discard it. Causes read like
-// ("not a BMP file (bad signature)", "No such file or directory", ...).
+// shortened meanwhile is refused rather than read with holes. On refusal returns the
+// code and cause; the image is then unspecified and callers discard it.
+FormatResult ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image);
+
+// The same, with the cause alone ("not a BMP file (bad signature)", "No such file or
+// directory", ...).
 bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause);
 
-// When an accepted BMP file ends before the pixel rows its headers promise, the
-// shortfall in words ("the pixel data ends early: 10 of 30000 bytes"); empty otherwise.
-// The core's reader fills such rows with black; the tool refuses the file instead.
-std::string BmpShortfall(const BmpHeaderInfo& header, std::uint64_t fileLength);
-
-// Opens an input as the core's readers do: without blocking, and only a regular file
-// or a block device. False with the cause when it cannot be read.
-bool OpenInput(const std::string& path, CFile& file, std::string& cause);
-
-// Opens path as OpenInput does, or for "-" reads standard input whole into
-// standardInput (which must outlive file) and serves file from it.
-bool OpenInputSource(const std::string& path, CFile& file, std::vector<std::uint8_t>& standardInput,
-                     std::string& cause);
+// Opens path for reading, or for "-" reads standard input into standardInput (which
+// must outlive file) and serves file from it. Standard input's first block is
+// inspected before the rest is read: a file that the header shows is refused costs no
+// more than that block. request decides the format and options of that check.
+FormatResult OpenInputSource(const std::string& path, const InputSpec& request, CFile& file,
+                             std::vector<std::uint8_t>& standardInput);

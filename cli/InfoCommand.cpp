@@ -10,149 +10,90 @@
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
-#include "cli/FileKind.h"
 #include "cli/ImageInput.h"
 #include "cli/Json.h"
-#include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
-#include "platform/File.h"
-#include "image/BmpHeaderCheck.h"
-#include "image/BmpRecords.h"
+#include "formats/ImageDispatch.h"
+#include "formats/ImageFormat.h"
 #include "image/RgbImage.h"
+#include "platform/File.h"
 
 namespace {
 
 constexpr OptionSpec kJsonOption{"--json", false};
 constexpr std::array kOptions{kJsonOption};
 
-// Enough of a file for the PNG header, which the IHDR chunk right after the signature holds.
-constexpr std::size_t kPngHeadBytes = 64;
-
-struct FileFacts {
-    bool startsWithBm = false;
-    std::uint64_t length = 0;
-    BmpHeaderInfo header;            // as the BMP reader sees the file
-    std::vector<std::uint8_t> head;  // the first bytes, for the PNG header
-};
-
-// What info needs of a file, or of standard input buffered whole, all from one
-// descriptor; empty with the cause when the file cannot be read.
-std::optional<FileFacts> ReadFileFacts(const std::string& path, std::string& cause) {
-    std::vector<std::uint8_t> standardInput;
-    CFile file;
-    if (!OpenInputSource(path, file, standardInput, cause)) return std::nullopt;
-    try {
-        FileFacts facts;
-        facts.head.resize(kPngHeadBytes);
-        facts.head.resize(file.Read(facts.head.data(), facts.head.size()));
-        facts.startsWithBm = facts.head.size() >= 2 && (facts.head[0] | facts.head[1] << 8) == kBmpSignature;
-        facts.length = file.GetLength();
-        file.SeekToBegin();
-        facts.header = ReadBmpHeaders(file);
-        return facts;
-    } catch (const CFileException& error) {
-        cause = error.GetCause() != 0 ? std::strerror(error.GetCause()) : "read error";
-        return std::nullopt;
-    }
-}
-
-// The reader has seen the info header for every verdict past these.
-bool HeaderWasRead(BmpVerdict verdict) {
-    return verdict != BmpVerdict::CannotOpen && verdict != BmpVerdict::ShortFileHeader &&
-           verdict != BmpVerdict::BadSignature && verdict != BmpVerdict::ShortInfoHeader;
-}
-
-std::string DescribeBmp(const BmpHeaderInfo& header, std::uint64_t fileLength) {
-    std::string line = "bmp";
-    if (HeaderWasRead(header.verdict)) {
-        line += ", " + std::to_string(header.width) + "x" + std::to_string(header.height) + ", " +
-                std::to_string(header.bitCount) + " bpp";
-        const std::string compression = BmpCompressionName(header);
-        if (!compression.empty()) line += " " + compression;
-    }
-    if (header.verdict == BmpVerdict::Accepted) {
-        const std::string shortfall = BmpShortfall(header, fileLength);
-        if (!shortfall.empty()) return line + ", accepted by the reader, but " + shortfall;
-        return line + (header.alphaIgnored ? ", accepted, alpha ignored" : ", accepted");
-    }
-    return line + ", refused: " + DescribeBmpVerdict(header.verdict);
-}
-
 // What info says of a file, for the prose line and the JSON object alike.
 struct Description {
-    FileKind type = FileKind::Unknown;
-    std::optional<std::int64_t> width, height;
-    std::optional<int> bitCount;
-    std::string compression;          // "none", "RLE8", ...; empty when unknown
-    const char* verdict = "refused";  // "accepted", "refused" or "needs size"
-    std::string reason;
-    std::string line;  // the prose after "PATH: "
+    ImageFacts facts;
+    FormatResult verdict;
+    std::uint64_t length = 0;
 };
 
-Description DescribeBmpFile(const FileFacts& facts) {
-    Description d;
-    d.type = FileKind::Bmp;
-    d.line = DescribeBmp(facts.header, facts.length);
-    if (HeaderWasRead(facts.header.verdict)) {
-        d.width = facts.header.width;
-        d.height = facts.header.height;
-        d.bitCount = facts.header.bitCount;
-        const std::string compression = BmpCompressionName(facts.header);
-        d.compression = compression.empty() ? "none" : compression;
+// The verdict convert would give: the header's, and for the formats whose data only
+// decoding can judge (PNG, JPEG, PNM), the decoder's. BMP and RAW are judged whole by
+// their headers and the file's length.
+FormatResult Judge(CFile& file, const std::string& path, const ImageFacts& facts, const DecodeOptions& options) {
+    switch (facts.format) {
+        case ImageFormat::Png:
+        case ImageFormat::Jpeg:
+        case ImageFormat::Pnm: {
+            file.SeekToBegin();
+            CRgbImage scratch;
+            return DecodeImage(file, path, facts.format, options, scratch);
+        }
+        case ImageFormat::Bmp:
+        case ImageFormat::Raw:
+        case ImageFormat::Unknown: break;
     }
-    if (facts.header.verdict != BmpVerdict::Accepted) {
-        d.reason = DescribeBmpVerdict(facts.header.verdict);
+    return FormatResult::Success();
+}
+
+// What is known of a file, from one descriptor; empty with the result when the file
+// cannot be read at all.
+std::optional<Description> Examine(const std::string& path, FormatResult& failure) {
+    std::vector<std::uint8_t> standardInput;
+    CFile file;
+    InputSpec request;
+    request.type = InputTypeOf(path, std::nullopt).value_or(ImageFormat::Unknown);
+    const DecodeOptions options = DecodeOptionsFor(request);
+    Description d;
+    failure = OpenInputSource(path, request, file, standardInput);
+    if (!failure.IsOk()) {
+        // Standard input refused by its header is a result, like a refused file.
+        if (path != kStandardStreamName || failure.code == FormatCode::ReadError) return std::nullopt;
+        CFile head;
+        head.OpenBytes(standardInput.data(), standardInput.size(), kStandardStreamName);
+        d.length = standardInput.size();
+        d.verdict = InspectImage(head, {}, request.type, options, d.facts);
+        if (d.verdict.IsOk()) d.verdict = failure;
         return d;
     }
-    d.reason = BmpShortfall(facts.header, facts.length);
-    if (d.reason.empty()) d.verdict = "accepted";
+    const std::string name = path == kStandardStreamName ? std::string() : path;
+    d.length = file.GetLength();
+    d.verdict = InspectImage(file, name, request.type, options, d.facts);
+    if (d.verdict.IsOk()) d.verdict = Judge(file, name, d.facts, options);
     return d;
 }
 
-Description DescribePngFile(const FileFacts& facts) {
-    Description d;
-    d.type = FileKind::Png;
-    const PngHeaderInfo png = InspectPng(facts.head);
-    d.line = "png";
-    if (png.width != 0) {
-        d.width = png.width;
-        d.height = png.height;
-        d.bitCount = png.bitCount;
-        d.compression = "deflate";
-        d.line += ", " + std::to_string(png.width) + "x" + std::to_string(png.height) + ", " +
-                  std::to_string(png.bitCount) + " bpp";
+std::string ProseOf(const Description& d) {
+    if (d.facts.format == ImageFormat::Raw) {
+        return "raw, " + std::to_string(d.length) + " bytes, " + d.verdict.cause;
     }
-    if (!png.valid) {
-        d.reason = png.reason;
-        d.line += ", refused: " + png.reason;
-        return d;
+    if (d.facts.format == ImageFormat::Unknown) return "unknown type, refused: " + d.verdict.cause;
+    std::string line = FormatWord(d.facts.format);
+    if (d.facts.width && d.facts.height) {
+        line += ", " + std::to_string(*d.facts.width) + "x" + std::to_string(*d.facts.height);
+        if (d.facts.bitCount) line += ", " + std::to_string(*d.facts.bitCount) + " bpp";
+        if (d.facts.format == ImageFormat::Bmp && d.facts.encoding != "none") line += " " + d.facts.encoding;
     }
-    d.verdict = "accepted";
-    d.line += ", accepted";
-    return d;
+    if (!d.verdict.IsOk()) return line + ", refused: " + d.verdict.cause;
+    return line + (d.facts.alphaIgnored ? ", accepted, alpha ignored" : ", accepted");
 }
 
-Description DescribeFacts(const std::string& path, const FileFacts& facts) {
-    // The name decides as Load decides; a file with another name is known by content.
-    const FileKind byName = path == kStandardStreamName ? FileKind::Unknown : FileKindOfName(path);
-    if (byName == FileKind::Raw) {
-        Description d;
-        d.type = FileKind::Raw;
-        d.bitCount = 8;
-        d.compression = "none";
-        d.verdict = "needs size";
-        d.reason = "headerless: needs a size to be read (--size WxH)";
-        d.line = "raw, " + std::to_string(facts.length) + " bytes, " + d.reason;
-        return d;
-    }
-    if (byName == FileKind::Png || (byName == FileKind::Unknown && HasPngSignature(facts.head))) {
-        return DescribePngFile(facts);
-    }
-    if (byName == FileKind::Bmp || facts.startsWithBm) return DescribeBmpFile(facts);
-    Description d;
-    d.reason = "neither a BMP nor a PNG file, nor named .raw";
-    d.line = "unknown type, refused: " + d.reason;
-    return d;
+const char* VerdictWord(const Description& d) {
+    if (d.verdict.IsOk()) return "accepted";
+    return d.verdict.code == FormatCode::NeedsSize ? "needs size" : "refused";
 }
 
 std::string JsonOrNull(const std::optional<std::int64_t>& value) {
@@ -160,26 +101,28 @@ std::string JsonOrNull(const std::optional<std::int64_t>& value) {
 }
 
 std::string DescriptionJson(const std::string& path, const Description& d) {
-    return "{\"path\": " + JsonString(path) + ", \"type\": " + JsonString(FileKindWord(d.type)) +
-           ", \"width\": " + JsonOrNull(d.width) + ", \"height\": " + JsonOrNull(d.height) +
-           ", \"bit_count\": " + JsonOrNull(d.bitCount ? std::optional<std::int64_t>(*d.bitCount) : std::nullopt) +
-           ", \"compression\": " + (d.compression.empty() ? std::string("null") : JsonString(d.compression)) +
-           ", \"verdict\": " + JsonString(d.verdict) + ", \"reason\": " + JsonString(d.reason) + "}";
+    const ImageFacts& f = d.facts;
+    return "{\"path\": " + JsonString(path) + ", \"type\": " + JsonString(FormatWord(f.format)) +
+           ", \"width\": " + JsonOrNull(f.width) + ", \"height\": " + JsonOrNull(f.height) +
+           ", \"bit_count\": " + JsonOrNull(f.bitCount ? std::optional<std::int64_t>(*f.bitCount) : std::nullopt) +
+           ", \"compression\": " + (f.encoding.empty() ? std::string("null") : JsonString(f.encoding)) +
+           ", \"verdict\": " + JsonString(VerdictWord(d)) +
+           ", \"code\": " + JsonString(FormatCodeName(d.verdict.code)) +
+           ", \"reason\": " + JsonString(d.verdict.cause) + "}";
 }
 
 // True when the file could be examined.
 bool DescribeFile(const std::string& path, bool json) {
-    std::string cause;
-    const auto facts = ReadFileFacts(path, cause);
-    if (!facts) {
-        ReportCannotRead(path, cause);
+    FormatResult failure;
+    const auto description = Examine(path, failure);
+    if (!description) {
+        ReportCannotRead(path, failure.cause);
         return false;
     }
-    const Description description = DescribeFacts(path, *facts);
     if (json) {
-        std::printf("%s\n", DescriptionJson(path, description).c_str());
+        std::printf("%s\n", DescriptionJson(path, *description).c_str());
     } else {
-        std::printf("%s: %s\n", EscapeControls(path).c_str(), description.line.c_str());
+        std::printf("%s: %s\n", EscapeControls(path).c_str(), ProseOf(*description).c_str());
     }
     return true;
 }

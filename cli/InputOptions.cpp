@@ -12,7 +12,7 @@ std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::
     InputSpec request;
     request.type = *type;
     if (const auto sizeText = args.Value(kSizeOption.name)) {
-        if (request.type != FileKind::Raw) {
+        if (request.type != ImageFormat::Raw) {
             ReportUsage(command, "--size applies to RAW input only");
             return std::nullopt;
         }
@@ -22,7 +22,7 @@ std::optional<InputSpec> InputSpecFromArgs(std::string_view command, const std::
             return std::nullopt;
         }
     }
-    if (request.type == FileKind::Raw && !request.rawSize) {
+    if (request.type == ImageFormat::Raw && !request.rawSize) {
         ReportUsage(command, "a RAW input needs --size WxH");
         return std::nullopt;
     }

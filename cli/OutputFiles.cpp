@@ -1,14 +1,14 @@
 #include "cli/OutputFiles.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
-#include <new>
+#include <unistd.h>
 #include <vector>
 
-#include "cli/ImageEncoding.h"
-#include "cli/PngCodec.h"
 #include "cli/StandardStreams.h"
+#include "formats/ImageDispatch.h"
 #include "platform/FileReplacement.h"
 
 namespace {
@@ -20,46 +20,45 @@ std::string CauseOf(int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
 
-// Writes one picture into its replacement's file; the cause when that fails.
-std::optional<std::string> WritePicture(const ImageOutput& output, CFile& file) {
-    try {
-        if (output.type == FileKind::Png) {
-            std::vector<std::uint8_t> png;
-            std::string cause;
-            if (!EncodePng(*output.image, png, cause)) return cause;
-            file.Write(png.data(), png.size());
-            return std::nullopt;
-        }
-        if (!output.image->WriteBmp(file)) return std::string("the picture is too large for a BMP file");
-        return std::nullopt;
-    } catch (const CFileException& error) {
-        return CauseOf(error.GetCause());
-    } catch (const std::bad_alloc&) {
-        return std::string("not enough memory");
+// Writes one picture to standard output in one pass, straight through: no seek, no
+// copy of the file in memory. A duplicate of the descriptor is written, so that
+// standard output stays open for what follows.
+std::optional<std::string> WriteToStandardOutput(const ImageOutput& output, const EncodeOptions& options) {
+    if (::isatty(STDOUT_FILENO)) return std::string("standard output is a terminal; redirect it to a file or a pipe");
+    // Whatever printf has buffered goes first, so that the picture is not interleaved.
+    std::fflush(stdout);
+    const int fd = ::dup(STDOUT_FILENO);
+    CFile file;
+    if (fd < 0 || !file.Attach(fd, kStandardStreamName, true)) {
+        if (fd >= 0) ::close(fd);
+        return CauseOf(errno);
     }
+    const FormatResult written = EncodeImage(*output.image, output.type, options, file);
+    if (!written.IsOk()) return written.cause;
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs) {
+std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs, const EncodeOptions& options) {
     std::deque<CFileReplacement> replacements;  // a deque keeps each one in place
     std::vector<CFileReplacement*> order;
     std::vector<std::size_t> orderIndex;  // which output each replacement writes
-    std::vector<std::uint8_t> forStandardOutput;
-    bool toStandardOutput = false;
+    const ImageOutput* toStandardOutput = nullptr;
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         const ImageOutput& output = outputs[i];
+        // Checked before anything is written, so that no output appears for a picture
+        // one of them cannot hold.
+        if (const FormatResult fits = CheckEncodable(*output.image, output.type); !fits.IsOk())
+            return OutputFailure{output.path, fits.cause};
         if (output.path == kStandardStreamName) {
-            std::string cause;
-            if (!EncodeImage(*output.image, output.type, forStandardOutput, cause)) {
-                return OutputFailure{output.path, cause};
-            }
-            toStandardOutput = true;
+            toStandardOutput = &output;
             continue;
         }
         CFileReplacement& replacement = replacements.emplace_back();
         if (!replacement.Begin(output.path.c_str())) return OutputFailure{output.path, CauseOf(errno)};
-        if (const auto cause = WritePicture(output, replacement.File())) return OutputFailure{output.path, *cause};
+        const FormatResult written = EncodeImage(*output.image, output.type, options, replacement.File());
+        if (!written.IsOk()) return OutputFailure{output.path, written.cause};
         order.push_back(&replacement);
         orderIndex.push_back(i);
     }
@@ -67,9 +66,9 @@ std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> output
     if (!CFileReplacement::CommitAll(order, &failed)) {
         return OutputFailure{outputs[orderIndex[failed]].path, CauseOf(errno)};
     }
-    std::string cause;
-    if (toStandardOutput && !WriteStandardOutput(forStandardOutput, cause)) {
-        return OutputFailure{kStandardStreamName, cause};
+    if (toStandardOutput != nullptr) {
+        if (const auto cause = WriteToStandardOutput(*toStandardOutput, options))
+            return OutputFailure{kStandardStreamName, *cause};
     }
     return std::nullopt;
 }

@@ -3,19 +3,20 @@
 // written beside its target first (CFileReplacement), and only when all are written
 // do they take their targets' names. A FIFO or character device target, such as
 // /dev/stdout, is written in place. An output named "-" goes to standard output,
-// written straight through once every file has been committed.
+// written straight through, in one pass, once every file has been committed.
 
 #include <optional>
 #include <span>
 #include <string>
 
-#include "cli/FileKind.h"
+#include "formats/ImageCodec.h"
+#include "formats/ImageFormat.h"
 #include "image/RgbImage.h"
 
 struct ImageOutput {
     std::string path;
-    CRgbImage* image = nullptr;     // writing records the file's offsets in the image
-    FileKind type = FileKind::Bmp;  // Bmp or Png
+    CRgbImage* image = nullptr;           // writing records the file's offsets in the image
+    ImageFormat type = ImageFormat::Bmp;  // a format with a writer
 };
 
 struct OutputFailure {
@@ -23,6 +24,7 @@ struct OutputFailure {
     std::string cause;  // in the system's words where the system gave a reason
 };
 
-// Writes every picture, all or none: BMP as a 24-bit file through CRgbImage::WriteBmp,
-// PNG as 8-bit RGB.
-std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs);
+// Writes every picture, all or none, through the formats' writers: BMP as a 24-bit
+// file, PNG as 8-bit RGB. A picture that its type cannot hold fails before anything
+// is written; standard output is written last, in one pass.
+std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs, const EncodeOptions& options = {});

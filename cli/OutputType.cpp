@@ -3,12 +3,12 @@
 #include "cli/Diagnostics.h"
 #include "cli/StandardStreams.h"
 
-std::optional<FileKind> OutputTypeFor(std::string_view command, const std::string& path,
-                                      const std::optional<std::string>& toWord) {
-    if (!toWord && path == kStandardStreamName) return FileKind::Bmp;
-    const FileKind type = FileKindOfName(toWord ? *toWord : path);
-    if (type == FileKind::Bmp || type == FileKind::Png) return type;
-    if (type == FileKind::Raw) {
+std::optional<ImageFormat> OutputTypeFor(std::string_view command, const std::string& path,
+                                         const std::optional<std::string>& toWord) {
+    if (!toWord && path == kStandardStreamName) return ImageFormat::Bmp;
+    const ImageFormat type = FormatOfName(toWord ? *toWord : path);
+    if (type == ImageFormat::Bmp || type == ImageFormat::Png) return type;
+    if (type == ImageFormat::Raw) {
         ReportUsage(command, "RAW files cannot be written; only BMP and PNG");
         return std::nullopt;
     }

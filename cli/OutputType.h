@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/FileKind.h"
+#include "formats/ImageFormat.h"
 
 // The type of OUT: the --to word when given, else the name's extension; standard
 // output ("-") is BMP unless --to says otherwise. Empty after reporting the usage
 // problem for command.
-std::optional<FileKind> OutputTypeFor(std::string_view command, const std::string& path,
-                                      const std::optional<std::string>& toWord);
+std::optional<ImageFormat> OutputTypeFor(std::string_view command, const std::string& path,
+                                         const std::optional<std::string>& toWord);

@@ -13,10 +13,7 @@ inline constexpr const char* kStandardStreamName = "-";
 // for headers and palette.
 inline constexpr std::uint64_t kMaxInputFileBytes = 2'147'483'647ull + (1u << 20);
 
-// Reads standard input to its end into bytes. False with the cause on a read error, or
-// when it holds more than a picture file may (the readers' own limit).
-bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::string& cause);
-
-// Writes bytes to standard output whole. False with the cause when it cannot, and
-// before writing anything when standard output is a terminal: a picture is no text.
-bool WriteStandardOutput(std::span<const std::uint8_t> bytes, std::string& cause);
+// Reads standard input on into the end of bytes until it ends (ended) or bytes holds
+// upTo bytes. False with the cause on a read error, or when upTo is kMaxInputFileBytes
+// and standard input holds more than a picture file may (the readers' own limit).
+bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::size_t upTo, bool& ended, std::string& cause);

@@ -20,8 +20,8 @@ int RunYCbCr(const CParsedArgs& args) {
     if (args.positionals.size() != 2) return ReportUsage("ycbcr", "needs IN and OUT");
     const std::string& in = args.positionals[0];
     const std::string& out = args.positionals[1];
-    const FileKind inType = InputTypeOf(in, std::nullopt).value_or(FileKind::Unknown);
-    if (inType == FileKind::Raw) {
+    const ImageFormat inType = InputTypeOf(in, std::nullopt).value_or(ImageFormat::Unknown);
+    if (inType == ImageFormat::Raw) {
         return ReportUsage("ycbcr", "reads BMP and PNG files only (convert a RAW file first)");
     }
     const auto outType = OutputTypeFor("ycbcr", out, args.Value(kToOption.name));

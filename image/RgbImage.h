@@ -3,6 +3,10 @@
 // rows bottom-up, blue/green/red bytes, each row padded to a multiple of four bytes —
 // together with the two BMP header records that describe that buffer.
 //
+// The file functions (LoadBmp, SaveBmp, LoadRaw, Load, Save and their kin) are the
+// formats floor's (talo_formats), which reads and writes every picture format; a
+// caller of them links it.
+//
 // Pixel operations take top-down coordinates ((0, 0) is the top-left pixel) and check
 // no bounds. Copies are deep. File and conversion operations report by a boolean;
 // errors of the file layer (CFileException) and allocation failures (std::bad_alloc)
@@ -15,6 +19,7 @@
 #include "framework/core/DrawingSurface.h"
 
 class CFile;
+struct BmpHeaderInfo;
 
 inline constexpr std::uint8_t IMAGE_TYPE_UNKNOWN = 0;
 inline constexpr std::uint8_t IMAGE_TYPE_BMP = 1;
@@ -75,6 +80,9 @@ public:
     // The same readers over a file the caller has opened and placed at its start.
     bool LoadRaw(CFile& file, std::int32_t width, std::int32_t height);
     bool LoadBmp(CFile& file);
+    // The pixels of a BMP file whose headers ReadBmpHeaders has read and accepted,
+    // from wherever the file stands; what the file does not supply is black.
+    void ReadBmpPixels(CFile& file, const BmpHeaderInfo& header);
     bool LoadRaw(const char* path);
     bool SaveRaw(const char* path);
 

@@ -1,25 +1,23 @@
 #pragma once
-// Reading and writing pictures for the Python module, with the reason for a refusal
-// in words: BMP through CRgbImage's reader, PNG through libspng (talo_png), by the
-// content (the PNG signature, else BMP). Writing replaces the file whole or not at all.
+// Reading and writing pictures for the Python module through the formats' one
+// dispatch: the content decides a file's format, a file that ends before its data or
+// shrinks while it is read is refused, and a written file replaces its target whole
+// (CFileReplacement). Every answer is the formats' result: a code and a cause.
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "formats/FormatResult.h"
+#include "formats/ImageFormat.h"
 #include "image/RgbImage.h"
 
-enum class PictureType { Bmp, Png };
+// Decodes a whole file held in memory.
+FormatResult DecodePicture(std::span<const std::uint8_t> bytes, CRgbImage& image);
 
-// The type a word ("bmp", "PNG") or a file name's extension names; false when neither does.
-bool PictureTypeOfName(const std::string& nameOrWord, PictureType& type);
+// Reads the file at path; a FIFO, device or folder is refused without waiting on it.
+FormatResult ReadPicture(const std::string& path, CRgbImage& image);
 
-// Decodes a whole file held in memory. False with the cause when it is refused.
-bool DecodePicture(std::span<const std::uint8_t> bytes, CRgbImage& image, std::string& cause);
-
-// Reads the file at path whole and decodes it; a FIFO, device or folder is refused.
-bool ReadPicture(const std::string& path, CRgbImage& image, std::string& cause);
-
-// Writes image to path as type through the one file replacement: the target keeps its
-// owner and mode, stays behind its link, and is never left half written.
-bool WritePicture(const std::string& path, CRgbImage& image, PictureType type, std::string& cause);
+// Writes image to path as format: the target keeps its owner and mode, stays behind
+// its link, and is never left half written.
+FormatResult WritePicture(const std::string& path, CRgbImage& image, ImageFormat format);

@@ -1,4 +1,4 @@
-// The Python module talo: TALO's readers, writers, histogram, statistics and exact
+// The Python module talo: TALO's readers and writers (the formats' dispatch), histogram, statistics and exact
 // YCbCr conversion over numpy arrays of height x width x 3 bytes (RGB, top row first).
 // Every call does its work with the interpreter's lock released.
 
@@ -14,6 +14,8 @@
 
 #include "analysis/Histogram.h"
 #include "analysis/HistogramStatistics.h"
+#include "formats/FormatResult.h"
+#include "formats/ImageFormat.h"
 #include "image/RgbImage.h"
 #include "python/ArrayPixels.h"
 #include "python/PictureFiles.h"
@@ -22,12 +24,14 @@ namespace py = pybind11;
 
 namespace {
 
-// Raises talo.Error with the library's cause for a file it refuses or cannot write.
-[[noreturn]] void RaiseError(const std::string& path, const std::string& cause) {
+// Raises talo.Error with the library's code and cause for a file it refuses or cannot
+// write.
+[[noreturn]] void RaiseError(const std::string& path, const FormatResult& result) {
     const py::object type = py::module_::import("talo").attr("Error");
-    py::object error = type(path.empty() ? cause : path + ": " + cause);
+    py::object error = type(path.empty() ? result.cause : path + ": " + result.cause);
     error.attr("path") = path.empty() ? py::object(py::none()) : py::object(py::str(path));
-    error.attr("cause") = cause;
+    error.attr("code") = FormatCodeName(result.code);
+    error.attr("cause") = result.cause;
     PyErr_SetObject(type.ptr(), error.ptr());
     throw py::error_already_set();
 }
@@ -74,15 +78,14 @@ std::string PathOf(const py::handle& source) {
 
 py::array_t<std::uint8_t> Load(const py::object& source) {
     CRgbImage image;
-    std::string cause;
+    FormatResult result;
     if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__")) {
         const std::string path = PathOf(source);
-        bool read = false;
         {
             py::gil_scoped_release unlocked;
-            read = ReadPicture(path, image, cause);
+            result = ReadPicture(path, image);
         }
-        if (!read) RaiseError(path, cause);
+        if (!result.IsOk()) RaiseError(path, result);
         return ArrayOfImage(image);
     }
     if (!PyObject_CheckBuffer(source.ptr())) {
@@ -92,32 +95,43 @@ py::array_t<std::uint8_t> Load(const py::object& source) {
     if (bytes.ndim != 1 || bytes.itemsize != 1 || (bytes.size > 1 && bytes.strides[0] != 1)) {
         throw py::type_error("load takes the bytes of a file as one contiguous run of bytes");
     }
-    bool decoded = false;
     {
         py::gil_scoped_release unlocked;
-        decoded = DecodePicture({static_cast<const std::uint8_t*>(bytes.ptr), static_cast<std::size_t>(bytes.size)},
-                                image, cause);
+        result =
+            DecodePicture({static_cast<const std::uint8_t*>(bytes.ptr), static_cast<std::size_t>(bytes.size)}, image);
     }
-    if (!decoded) RaiseError("", cause);
+    if (!result.IsOk()) RaiseError("", result);
     return ArrayOfImage(image);
+}
+
+// The formats that have a writer.
+bool Writable(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Bmp:
+        case ImageFormat::Png:
+        case ImageFormat::Jpeg:
+        case ImageFormat::Pnm: return true;
+        case ImageFormat::Raw:
+        case ImageFormat::Unknown: return false;
+    }
+    return false;
 }
 
 void Save(const py::object& target, const py::array& array, const std::optional<std::string>& format) {
     const std::string path = PathOf(target);
-    PictureType type = PictureType::Bmp;
-    if (format ? !PictureTypeOfName(*format, type) : !PictureTypeOfName(path, type)) {
-        throw py::value_error(format ? "unknown format '" + *format + "' (use bmp or png)"
-                                     : "cannot tell the format of '" + path + "' from its name; give format=");
+    const ImageFormat chosen = FormatOfName(format ? *format : path);
+    if (!Writable(chosen)) {
+        throw py::value_error(format ? "cannot write format '" + *format + "' (use bmp, png, jpeg or pnm)"
+                                     : "cannot tell a format to write from the name '" + path + "'; give format=");
     }
     CRgbImage image;
     ImageOfArray(array, image);
-    std::string cause;
-    bool written = false;
+    FormatResult result;
     {
         py::gil_scoped_release unlocked;
-        written = WritePicture(path, image, type, cause);
+        result = WritePicture(path, image, chosen);
     }
-    if (!written) RaiseError(path, cause);
+    if (!result.IsOk()) RaiseError(path, result);
 }
 
 py::array_t<std::int64_t> Histogram(const py::array& array) {
@@ -210,19 +224,21 @@ PYBIND11_MODULE(talo, m) {
         "height x width x 3, red, green, blue, top row first.";
 
     // A refused file is bad data rather than a failed system call: a ValueError.
-    m.attr("Error") = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
-        "talo.Error", "A file refused or not written: .path names it (None for bytes), .cause says why.",
-        PyExc_ValueError, nullptr));
+    m.attr("Error") = py::reinterpret_steal<py::object>(
+        PyErr_NewExceptionWithDoc("talo.Error",
+                                  "A file refused or not written: .path names it (None for bytes), .code is the\n"
+                                  "reason's stable name ('truncated', 'unknown_format', ...) and .cause says why.",
+                                  PyExc_ValueError, nullptr));
 
     m.def("load", &Load, py::arg("source"),
           "load(source) -> ndarray\n\n"
-          "Reads a BMP or PNG picture from a path or from the bytes of a whole file; the\n"
-          "content decides the format. Returns a new height x width x 3 uint8 array.\n"
+          "Reads a BMP, PNG, JPEG or PNM picture from a path or from the bytes of a whole\n"
+          "file; the content decides the format. Returns a new height x width x 3 uint8 array.\n"
           "Raises talo.Error with the cause for a file that is refused.");
     m.def("save", &Save, py::arg("path"), py::arg("array"), py::arg("format") = py::none(),
           "save(path, array, format=None)\n\n"
-          "Writes the picture as a 24-bit BMP or an 8-bit RGB PNG, format 'bmp' or 'png'\n"
-          "or else the path's extension. The file appears whole or not at all and an\n"
+          "Writes the picture as BMP, PNG, JPEG or PNM: format ('bmp', 'png', 'jpeg',\n"
+          "'pnm') or else the path's extension names it. The file appears whole or not at all and an\n"
           "existing one keeps its owner and mode. Raises talo.Error when it cannot.");
     m.def("histogram", &Histogram, py::arg("array"),
           "histogram(array) -> ndarray\n\n"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/BmpHeaderCheck.h"
 #include "framework/StandardIds.h"
-#include "image/BmpHeaderCheck.h"
 #include "image/ImageLimits.h"
 #include "tests/app/AppHarness.h"
 #include "tests/support/BmpBytes.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "image/BmpHeaderCheck.h"
+#include "formats/BmpHeaderCheck.h"
 #include "tests/cli/ToolRun.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FileBytes.h"
@@ -46,25 +46,26 @@ TEST(InfoCommand, DescribesEachFileAsStored) {
     cutRows.resize(54 + 12 + 5);  // the second row stops after 5 of its 12 bytes
     Bytes fifty = Bmp24(1, 1, {{}});
     fifty.resize(50);
+    const std::string kUnknown = "refused: not a BMP, PNG, JPEG or PNM file (and not named .raw, for headerless data)";
     const Case cases[] = {
         {"true24.bmp", Bmp24(3, 2, std::vector<Rgb>(6)), "bmp, 3x2, 24 bpp, accepted"},
         {"palette8.BMP", Bmp8(5, 1, {{1, 2, 3}}, {0, 0, 0, 0, 0}), "bmp, 5x1, 8 bpp, accepted"},
-        {"cut_rows.bmp", cutRows,
-         "bmp, 3x2, 24 bpp, accepted by the reader, but the pixel data ends early: 17 of 24 bytes"},
+        // info gives the verdict convert gives: a file cut inside its rows is refused.
+        {"cut_rows.bmp", cutRows, "bmp, 3x2, 24 bpp, refused: the pixel data ends early: 17 of 24 bytes"},
         {"bits32.bmp", bmp32, "bmp, 4x2, 32 bpp, accepted"},
         {"rle8.bmp", rle8, "bmp, 2x2, 8 bpp RLE8, accepted"},
         {"header66.bmp", unknownHeader, "bmp, 2x3, 24 bpp, " + Refused(BmpVerdict::UnsupportedHeaderSize)},
         {"os2.bmp", os2, "bmp, 3x1, 8 bpp, accepted"},
         {"rle4_at_8.bmp", rle4At8, "bmp, 2x2, 8 bpp RLE4, " + Refused(BmpVerdict::Compressed)},
         {"alpha32.bmp", alpha32, "bmp, 2x1, 32 bpp ALPHABITFIELDS, accepted, alpha ignored"},
-        {"cut16.bmp", cut16, "bmp, 3x2, 16 bpp, accepted by the reader, but the pixel data ends early: 11 of 16 bytes"},
-        {"ba_signature.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         "bmp, " + Refused(BmpVerdict::BadSignature)},
+        {"cut16.bmp", cut16, "bmp, 3x2, 16 bpp, refused: the pixel data ends early: 11 of 16 bytes"},
+        // The content decides, not the name: "BA" is no signature a reader knows.
+        {"ba_signature.bmp", Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "unknown type, " + kUnknown},
         {"thirteen_bytes.bmp", thirteen, "bmp, " + Refused(BmpVerdict::ShortFileHeader)},
         {"fifty_bytes.bmp", fifty, "bmp, " + Refused(BmpVerdict::ShortInfoHeader)},
         // Without a known extension the content decides.
         {"picture.dat", Bmp24(1, 1, {{}}), "bmp, 1x1, 24 bpp, accepted"},
-        {"notes.txt", Bytes{'h', 'i', '\n'}, "unknown type, refused: neither a BMP nor a PNG file, nor named .raw"},
+        {"notes.txt", Bytes{'h', 'i', '\n'}, "unknown type, " + kUnknown},
         // A RAW file is named, not recognised: even bytes that spell BM stay grey levels.
         {"grey.raw", Bytes{'B', 'M', 7, 8, 9, 10}, "raw, 6 bytes, headerless: needs a size to be read (--size WxH)"},
     };

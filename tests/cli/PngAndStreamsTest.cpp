@@ -255,7 +255,9 @@ TEST(PngAndStreams, InfoJsonDescribesEachFileAsOneObjectALine) {
             EXPECT_EQ((*object)["verdict"].String(), e.verdict);
         }
         EXPECT_EQ((*object)["reason"].String().empty(), std::string((*object)["verdict"].String()) == "accepted");
-        EXPECT_EQ(object->Members().size(), 8u);
+        EXPECT_EQ((*object)["code"].String() == std::string("ok"),
+                  std::string((*object)["verdict"].String()) == "accepted");
+        EXPECT_EQ(object->Members().size(), 9u);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "image/BmpHeaderCheck.h"
+#include "formats/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/Pixels.h"

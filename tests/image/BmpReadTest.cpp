@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/File.h"
-#include "image/BmpHeaderCheck.h"
+#include "formats/BmpHeaderCheck.h"
 #include "image/RgbImage.h"
+#include "platform/File.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/PackedField.h"
 #include "tests/support/Pixels.h"

@@ -32,7 +32,7 @@ def test_a_saved_picture_loads_back_the_same(tmp_path, fmt, shape):
     talo.save(str(by_word), picture, format=fmt.upper())
     assert by_name.read_bytes() == by_word.read_bytes()
     head = by_name.read_bytes()[:8]
-    assert head.startswith(b"BM" if fmt == "bmp" else b"\x89PNG\r\n\x1a\n")
+    assert head.startswith({"bmp": b"BM", "png": b"\x89PNG\r\n\x1a\n", "pnm": b"P6"}[fmt])
     for source in (by_name, str(by_word), by_name.read_bytes(), bytearray(by_word.read_bytes())):
         back = talo.load(source)
         assert back.dtype == np.uint8 and back.shape == shape + (3,)
@@ -71,13 +71,13 @@ BMP_HEADER_ONLY = (b"BM" + (70).to_bytes(4, "little") + bytes(4) + (54).to_bytes
                    + (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + bytes(24))
 
 
-@pytest.mark.parametrize("name,content", [
-    ("empty", b""),
-    ("not a picture", b"hello, world\n"),
-    ("BMP header without its pixels", BMP_HEADER_ONLY),
-    ("PNG signature alone", b"\x89PNG\r\n\x1a\n"),
+@pytest.mark.parametrize("name,content,code", [
+    ("empty", b"", "unknown_format"),
+    ("not a picture", b"hello, world\n", "unknown_format"),
+    ("BMP header without its pixels", BMP_HEADER_ONLY, "truncated"),
+    ("PNG signature alone", b"\x89PNG\r\n\x1a\n", "truncated"),
 ])
-def test_refused_content_raises_with_the_cause(tmp_path, name, content):
+def test_refused_content_raises_with_the_cause(tmp_path, name, content, code):
     path = tmp_path / "bad"  # no extension: the content decides, for the tool too
     path.write_bytes(content)
     with pytest.raises(talo.Error) as from_file:
@@ -87,6 +87,7 @@ def test_refused_content_raises_with_the_cause(tmp_path, name, content):
     assert from_file.value.path == str(path)
     assert from_bytes.value.path is None
     assert from_file.value.cause and from_file.value.cause == from_bytes.value.cause
+    assert from_file.value.code == from_bytes.value.code == code
     assert isinstance(from_file.value, ValueError)
     # The tool refuses it for the same reason.
     status, _, err = run_tool("convert", str(path), str(tmp_path / "out.bmp"))
@@ -96,11 +97,12 @@ def test_refused_content_raises_with_the_cause(tmp_path, name, content):
 def test_names_that_are_no_picture_file_raise(tmp_path):
     fifo = tmp_path / "fifo.bmp"
     os.mkfifo(fifo)  # nobody writes it: a read would wait for ever
-    cases = {"missing": tmp_path / "none.bmp", "a folder": tmp_path, "a FIFO": fifo}
-    for name, path in cases.items():
+    cases = {"missing": (tmp_path / "none.bmp", "cannot_open"), "a folder": (tmp_path, "not_regular_file"),
+             "a FIFO": (fifo, "not_regular_file"), "a device": ("/dev/zero", "not_regular_file")}
+    for name, (path, code) in cases.items():
         with pytest.raises(talo.Error) as raised:
             talo.load(path)
-        assert raised.value.cause, name
+        assert raised.value.cause and raised.value.code == code, name
         assert str(path) in str(raised.value), name
 
 

@@ -1,12 +1,12 @@
-#include "image/BmpHeaderCheck.h"
+#include "formats/BmpHeaderCheck.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 
-#include "platform/File.h"
 #include "image/BmpRecords.h"
 #include "image/ImageLimits.h"
+#include "platform/File.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // pixels at 4 bits), the fast paths of the 4- and 8-bit readers.
 #include <array>
 
-#include "image/BmpRowSources.h"
-#include "image/BmpRowStream.h"
+#include "formats/BmpRowSources.h"
+#include "formats/BmpRowStream.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "image/BmpPalette.h"
+#include "formats/BmpPalette.h"
 
 #include "platform/File.h"
 

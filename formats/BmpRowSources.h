@@ -4,8 +4,8 @@
 // writes outside its buffers, whatever the data says. Errors of the file layer pass
 // through.
 
-#include "image/BmpHeaderCheck.h"
-#include "image/BmpRows.h"
+#include "formats/BmpHeaderCheck.h"
+#include "formats/BmpRows.h"
 
 class CFile;
 

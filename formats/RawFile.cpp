@@ -5,9 +5,9 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/File.h"
 #include "image/ImageLimits.h"
 #include "image/RgbImage.h"
+#include "platform/File.h"
 
 namespace {
 

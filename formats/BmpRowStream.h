@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/BmpRows.h"
 #include "platform/File.h"
-#include "image/BmpRows.h"
 
 inline constexpr std::size_t kBmpReadBlockBytes = 64 * 1024;  // a multiple of every pixel size
 

@@ -1,15 +1,11 @@
-// Picking a reader or writer from a file name's extension, or from a type name given
-// instead of it.
+// Picking the BMP or RAW reader or writer from a file name's extension, or from a type
+// name given instead of it: the functions of CRgbImage, whose results callers rely on.
+// The content dispatch of every format is formats/ImageDispatch.h.
 
-#include <cstddef>
-#include <cstring>
-
+#include "formats/ImageFormat.h"
 #include "image/RgbImage.h"
 
 namespace {
-
-// The compared text lives in a buffer of this size, so it holds at most 255 characters.
-constexpr std::size_t kTypeTextBytes = 256;
 
 constexpr std::int32_t kNoSize = -1;
 
@@ -17,24 +13,15 @@ constexpr std::int32_t kNoSize = -1;
 
 std::uint8_t CRgbImage::GetFileType(const char* name) {
     if (name == nullptr) return IMAGE_TYPE_UNKNOWN;
-
-    // The text after the last '.', wherever it stands (a directory's dot counts too);
-    // the whole name when there is none.
-    const char* const dot = std::strrchr(name, '.');
-    const char* const text = dot != nullptr ? dot + 1 : name;
-    const std::size_t length = std::strlen(text);
-    // Too long for the buffer: it cannot be "bmp" or "raw" anyway.
-    if (length >= kTypeTextBytes) return IMAGE_TYPE_UNKNOWN;
-
-    char lowered[kTypeTextBytes];
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        lowered[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    // The one name rule of the formats; these functions know BMP and RAW only.
+    switch (FormatOfName(name)) {
+        case ImageFormat::Bmp: return IMAGE_TYPE_BMP;
+        case ImageFormat::Raw: return IMAGE_TYPE_RAW;
+        case ImageFormat::Png:
+        case ImageFormat::Jpeg:
+        case ImageFormat::Pnm:
+        case ImageFormat::Unknown: break;
     }
-    lowered[length] = '\0';
-
-    if (std::strcmp(lowered, "bmp") == 0) return IMAGE_TYPE_BMP;
-    if (std::strcmp(lowered, "raw") == 0) return IMAGE_TYPE_RAW;
     return IMAGE_TYPE_UNKNOWN;
 }
 

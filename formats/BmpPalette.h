@@ -1,8 +1,8 @@
 #pragma once
 // The palette of a BMP file, read as its accepted header describes it.
 
-#include "image/BmpHeaderCheck.h"
-#include "image/BmpRows.h"
+#include "formats/BmpHeaderCheck.h"
+#include "formats/BmpRows.h"
 
 class CFile;
 

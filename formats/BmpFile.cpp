@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/BmpHeaderCheck.h"
+#include "formats/BmpPalette.h"
+#include "formats/BmpRowSources.h"
+#include "image/BmpRecords.h"
+#include "image/RgbImage.h"
 #include "platform/File.h"
 #include "platform/FileReplacement.h"
 #include "platform/ParallelRows.h"
-#include "image/BmpHeaderCheck.h"
-#include "image/BmpPalette.h"
-#include "image/BmpRecords.h"
-#include "image/BmpRowSources.h"
-#include "image/RgbImage.h"
 
 namespace {
 
@@ -117,7 +117,11 @@ bool CRgbImage::LoadBmpFromMemory(const void* data, std::size_t size) {
 bool CRgbImage::LoadBmp(CFile& file) {
     const BmpHeaderInfo header = ReadBmpHeaders(file);
     if (header.verdict != BmpVerdict::Accepted) return false;
+    ReadBmpPixels(file, header);
+    return true;
+}
 
+void CRgbImage::ReadBmpPixels(CFile& file, const BmpHeaderInfo& header) {
     const bool topDown = header.height < 0;
     const std::int32_t height = topDown ? -header.height : header.height;
     const BmpColourTable table = header.paletteEntries > 0 ? ReadBmpPalette(file, header) : BmpColourTable{};
@@ -131,7 +135,7 @@ bool CRgbImage::LoadBmp(CFile& file) {
         if (table[0] == 0) ZeroRange(0, GetBufferSize());
         else FillBmpRows(rows, table[0]);
         ReadRleRows(file, header.encoding, table, rows);
-        return true;
+        return;
     }
     // Uncompressed rows, read by the source of their encoding into a range of rows;
     // returns what the file did not supply, which is black.
@@ -149,11 +153,10 @@ bool CRgbImage::LoadBmp(CFile& file) {
     const std::size_t ranges = file.IsSequential() ? 1 : talo::RangesFor(rows.count, rows.stride);
     if (ranges > 1) {
         for (const Span& span : ReadInRanges(file, header, rows, ranges, source)) ZeroRange(span.offset, span.count);
-        return true;
+        return;
     }
     const Span missing = source(file, rows);
     ZeroRange(missing.offset, missing.count);
-    return true;
 }
 
 bool CRgbImage::SaveBmp(const char* path) {

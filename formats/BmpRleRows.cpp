@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "formats/BmpRowSources.h"
+#include "formats/BmpRowStream.h"
 #include "platform/File.h"
-#include "image/BmpRowSources.h"
-#include "image/BmpRowStream.h"
 
 namespace {
 

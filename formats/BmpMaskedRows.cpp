@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "image/BmpRowSources.h"
-#include "image/BmpRowStream.h"
+#include "formats/BmpRowSources.h"
+#include "formats/BmpRowStream.h"
 
 namespace {
 

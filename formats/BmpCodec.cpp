@@ -1,0 +1,98 @@
+// BMP through the formats interface: the header check's verdict as a code, the
+// reader's pixels, the 24-bit writer.
+
+#include <string>
+
+#include "formats/BmpHeaderCheck.h"
+#include "formats/Codecs.h"
+#include "image/RgbImage.h"
+#include "platform/File.h"
+
+namespace {
+
+FormatCode CodeOf(BmpVerdict verdict) {
+    switch (verdict) {
+        case BmpVerdict::Accepted: return FormatCode::Ok;
+        case BmpVerdict::CannotOpen: return FormatCode::CannotOpen;
+        case BmpVerdict::ShortFileHeader: return FormatCode::Truncated;
+        case BmpVerdict::BadSignature: return FormatCode::UnknownFormat;
+        case BmpVerdict::ShortInfoHeader: return FormatCode::Truncated;
+        case BmpVerdict::UnsupportedHeaderSize: return FormatCode::Unsupported;
+        case BmpVerdict::UnsupportedBitCount: return FormatCode::Unsupported;
+        case BmpVerdict::Compressed: return FormatCode::Unsupported;
+        case BmpVerdict::BadBitMasks: return FormatCode::Corrupt;
+        case BmpVerdict::NegativeWidth: return FormatCode::Corrupt;
+        case BmpVerdict::TooLarge: return FormatCode::TooLarge;
+        case BmpVerdict::HeightOutOfRange: return FormatCode::Corrupt;
+    }
+    return FormatCode::Corrupt;
+}
+
+// The reader has seen the info header for every verdict past these.
+bool HeaderWasRead(BmpVerdict verdict) {
+    return verdict != BmpVerdict::CannotOpen && verdict != BmpVerdict::ShortFileHeader &&
+           verdict != BmpVerdict::BadSignature && verdict != BmpVerdict::ShortInfoHeader;
+}
+
+// When the pixel data ends before what the headers promise, the shortfall in words;
+// empty otherwise. RLE data states no length.
+std::string Shortfall(const BmpHeaderInfo& header, std::uint64_t fileLength) {
+    const std::uint64_t needed = header.pixelBytes;
+    const std::uint64_t present = fileLength > header.offBits ? fileLength - header.offBits : 0;
+    if (present >= needed) return std::string();
+    return "the pixel data ends early: " + std::to_string(present) + " of " + std::to_string(needed) + " bytes";
+}
+
+// The verdict on headers already read, with the caller's limits.
+FormatResult Verdict(const BmpHeaderInfo& header, CFile& file, const DecodeOptions& options) {
+    if (header.verdict != BmpVerdict::Accepted)
+        return FormatResult::Failure(CodeOf(header.verdict), DescribeBmpVerdict(header.verdict));
+    const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
+    if (FormatResult size = CheckPictureSize(header.width, height, options); !size.IsOk()) return size;
+    if (options.wholeData) {
+        if (std::string shortfall = Shortfall(header, file.GetLength()); !shortfall.empty())
+            return FormatResult::Failure(FormatCode::Truncated, std::move(shortfall));
+    }
+    return FormatResult::Success();
+}
+
+class CBmpCodec final : public CImageCodec {
+public:
+    ImageFormat Format() const override { return ImageFormat::Bmp; }
+
+    FormatResult Inspect(CFile& file, const DecodeOptions& options, ImageFacts& facts) const override {
+        const BmpHeaderInfo header = ReadBmpHeaders(file);
+        facts.format = ImageFormat::Bmp;
+        if (HeaderWasRead(header.verdict)) {
+            facts.width = header.width;
+            facts.height = header.height;
+            facts.bitCount = header.bitCount;
+            const std::string compression = BmpCompressionName(header);
+            facts.encoding = compression.empty() ? "none" : compression;
+        }
+        facts.alphaIgnored = header.verdict == BmpVerdict::Accepted && header.alphaIgnored;
+        return Verdict(header, file, options);
+    }
+
+    FormatResult Decode(CFile& file, const DecodeOptions& options, CRgbImage& image) const override {
+        const BmpHeaderInfo header = ReadBmpHeaders(file);
+        if (FormatResult verdict = Verdict(header, file, options); !verdict.IsOk()) return verdict;
+        image.ReadBmpPixels(file, header);
+        if (options.wholeData && !Shortfall(header, file.GetLength()).empty())
+            return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
+        return FormatResult::Success();
+    }
+
+    FormatResult Encode(CRgbImage& image, const EncodeOptions& /*options*/, CFile& file) const override {
+        if (!image.WriteBmp(file))
+            return FormatResult::Failure(FormatCode::TooLarge, "the picture is too large for a BMP file");
+        return FormatResult::Success();
+    }
+};
+
+}  // namespace
+
+const CImageCodec& BmpCodec() {
+    static const CBmpCodec codec;
+    return codec;
+}

@@ -1,0 +1,13 @@
+#include "formats/Codecs.h"
+
+const CImageCodec* CodecFor(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Bmp: return &BmpCodec();
+        case ImageFormat::Raw: return &RawCodec();
+        case ImageFormat::Png: return &PngCodec();
+        case ImageFormat::Jpeg: return nullptr;
+        case ImageFormat::Pnm: return nullptr;
+        case ImageFormat::Unknown: return nullptr;
+    }
+    return nullptr;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The interface every format's codec keeps: Inspect tells what a file holds from its
+// header, Decode reads it into a picture, Encode writes a picture. Each reads or writes
+// from the file's current position (its start, for a whole file) and answers with a
+// FormatResult; errors of the file layer and allocation failures are turned into
+// codes by the dispatch (formats/ImageDispatch.h), which callers normally go through.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "formats/FormatResult.h"
+#include "formats/ImageFormat.h"
+
+class CFile;
+class CRgbImage;
+
+struct RawSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+struct DecodeOptions {
+    // The most pixels a picture may have; 0 leaves only the buffer's own limit.
+    std::int64_t maxPixels = 0;
+    // Refuse a file that ends before the pixel data its header promises (Truncated)
+    // or that shrinks while it is read (Shortened). Without it, BMP and RAW keep the
+    // image core's rules: what a short file lacks is black (RAW repeats its last byte).
+    bool wholeData = false;
+    // The size of headerless RAW data; RAW without it is NeedsSize.
+    std::optional<RawSize> rawSize;
+};
+
+struct EncodeOptions {
+    int quality = 90;  // JPEG, 1 to 100
+};
+
+// What a file holds as stored, as far as its header tells.
+struct ImageFacts {
+    ImageFormat format = ImageFormat::Unknown;
+    std::optional<std::int64_t> width, height;  // as stored: a top-down BMP's height is negative
+    std::optional<int> bitCount;                // bits per pixel as stored
+    std::string encoding;                       // "none", "RLE8", "deflate", "baseline", ...
+    bool alphaIgnored = false;                  // the file has alpha, which pictures drop
+};
+
+class CImageCodec {
+public:
+    virtual ~CImageCodec() = default;
+    virtual ImageFormat Format() const = 0;
+    // The header's facts, and whether Decode with these options would take the file
+    // as far as the header shows.
+    virtual FormatResult Inspect(CFile& file, const DecodeOptions& options, ImageFacts& facts) const = 0;
+    // Reads the picture. On refusal the image is unspecified, and callers discard it.
+    virtual FormatResult Decode(CFile& file, const DecodeOptions& options, CRgbImage& image) const = 0;
+    // Writes the picture whole into file. Writing records the file's offsets in a
+    // BMP picture's headers, hence the non-const image.
+    virtual FormatResult Encode(CRgbImage& image, const EncodeOptions& options, CFile& file) const = 0;
+};
+
+// The codec of a format; null for Unknown.
+const CImageCodec* CodecFor(ImageFormat format);
+
+// The picture-size checks every decoder makes before allocating: the buffer's own
+// limit and the caller's maxPixels. Ok, or TooLarge with the size in the cause.
+FormatResult CheckPictureSize(std::int64_t width, std::int64_t height, const DecodeOptions& options);

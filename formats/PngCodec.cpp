@@ -1,0 +1,202 @@
+// PNG through libspng, a row at a time both ways: any PNG in (alpha and 16-bit samples
+// reduced to 8-bit RGB, transparency ignored), 8-bit RGB out. Neither direction holds
+// more than the picture and a row.
+
+#include <spng.h>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "formats/Codecs.h"
+#include "image/RgbImage.h"
+#include "platform/File.h"
+
+namespace {
+
+constexpr std::uint32_t kMaxSide = INT32_MAX;  // CRgbImage sizes are signed 32-bit
+// Text and other ancillary chunks are skipped, yet a file could make them cost memory.
+constexpr std::size_t kChunkSizeLimit = 1u << 26;
+constexpr std::size_t kChunkCacheLimit = 1u << 28;
+
+struct ContextDeleter {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
+
+// The file behind libspng's reads and writes. The file layer's exceptions cannot cross
+// the C library: they are kept and thrown again once libspng has returned.
+struct Stream {
+    CFile* file = nullptr;
+    std::exception_ptr error;
+
+    void Rethrow() const {
+        if (error) std::rethrow_exception(error);
+    }
+};
+
+int ReadStream(spng_ctx* /*context*/, void* user, void* data, std::size_t length) {
+    auto* stream = static_cast<Stream*>(user);
+    try {
+        return stream->file->Read(data, length) == length ? 0 : SPNG_IO_EOF;
+    } catch (...) {
+        stream->error = std::current_exception();
+        return SPNG_IO_ERROR;
+    }
+}
+
+int WriteStream(spng_ctx* /*context*/, void* user, void* data, std::size_t length) {
+    auto* stream = static_cast<Stream*>(user);
+    try {
+        stream->file->Write(data, length);
+        return 0;
+    } catch (...) {
+        stream->error = std::current_exception();
+        return SPNG_IO_ERROR;
+    }
+}
+
+int ChannelsOf(std::uint8_t colourType) {
+    switch (colourType) {
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return 2;
+        case SPNG_COLOR_TYPE_TRUECOLOR: return 3;
+        case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: return 4;
+        default: return 1;  // grey, or palette indices
+    }
+}
+
+// A libspng error as a result; what went wrong in the file layer is thrown again.
+FormatResult Failure(int error, const Stream& stream, const char* what) {
+    stream.Rethrow();
+    if (error == SPNG_EMEM) throw std::bad_alloc();
+    if (error == SPNG_IO_EOF)
+        return FormatResult::Failure(FormatCode::Truncated, std::string(what) + ": the file ends inside the PNG data");
+    if (error == SPNG_EUSER_WIDTH || error == SPNG_EUSER_HEIGHT)
+        return FormatResult::Failure(FormatCode::TooLarge, std::string(what) + ": " + spng_strerror(error));
+    return FormatResult::Failure(FormatCode::Corrupt, std::string(what) + ": " + spng_strerror(error));
+}
+
+// A decoder over the file with the header read; null with the cause when that fails.
+Context OpenDecoder(Stream& stream, spng_ihdr& header, FormatResult& result) {
+    Context context(spng_ctx_new(0));
+    if (!context) throw std::bad_alloc();
+    spng_set_image_limits(context.get(), kMaxSide, kMaxSide);
+    spng_set_chunk_limits(context.get(), kChunkSizeLimit, kChunkCacheLimit);
+    spng_set_png_stream(context.get(), ReadStream, &stream);
+    if (const int error = spng_get_ihdr(context.get(), &header); error != 0) {
+        result = Failure(error, stream, "bad PNG header");
+        return nullptr;
+    }
+    return context;
+}
+
+// Swaps each decoded RGB row into the buffer's BGR order and blanks its padding.
+void FinishRows(CRgbImage& image) {
+    const std::size_t stride = static_cast<std::size_t>(image.GetStride());
+    const std::size_t rowBytes = static_cast<std::size_t>(image.GetWidth()) * 3;
+    for (std::int32_t y = 0; y < image.GetHeight(); ++y) {
+        std::uint8_t* row = image.GetPixels() + static_cast<std::size_t>(y) * stride;
+        for (std::size_t x = 0; x < rowBytes; x += 3) std::swap(row[x], row[x + 2]);
+        std::fill(row + rowBytes, row + stride, std::uint8_t{0});
+    }
+}
+
+class CPngCodec final : public CImageCodec {
+public:
+    ImageFormat Format() const override { return ImageFormat::Png; }
+
+    FormatResult Inspect(CFile& file, const DecodeOptions& options, ImageFacts& facts) const override {
+        Stream stream{&file, nullptr};
+        spng_ihdr header{};
+        FormatResult result;
+        const Context context = OpenDecoder(stream, header, result);
+        facts.format = ImageFormat::Png;
+        if (!context) return result;
+        facts.width = header.width;
+        facts.height = header.height;
+        facts.bitCount = ChannelsOf(header.color_type) * header.bit_depth;
+        facts.encoding = header.interlace_method != 0 ? "deflate, interlaced" : "deflate";
+        return CheckPictureSize(header.width, header.height, options);
+    }
+
+    FormatResult Decode(CFile& file, const DecodeOptions& options, CRgbImage& image) const override {
+        Stream stream{&file, nullptr};
+        spng_ihdr header{};
+        FormatResult result;
+        const Context context = OpenDecoder(stream, header, result);
+        if (!context) return result;
+        if (FormatResult size = CheckPictureSize(header.width, header.height, options); !size.IsOk()) return size;
+        int error =
+            spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGB8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+        if (error != 0) return Failure(error, stream, "bad PNG file");
+        const auto width = static_cast<std::int32_t>(header.width);
+        const auto height = static_cast<std::int32_t>(header.height);
+        image.Create(width, height);
+        const std::size_t stride = static_cast<std::size_t>(image.GetStride());
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+        // Each row is decoded straight into its place in the bottom-up buffer, in PNG's
+        // R, G, B order; an interlaced file visits a row once per pass and fills in the
+        // pixels of that pass. The rows turn to B, G, R once all are complete.
+        do {
+            spng_row_info row{};
+            error = spng_get_row_info(context.get(), &row);
+            if (error != 0) break;
+            std::uint8_t* out = image.GetPixels() + static_cast<std::size_t>(height - 1 - row.row_num) * stride;
+            error = spng_decode_row(context.get(), out, rowBytes);
+        } while (error == 0);
+        if (error != SPNG_EOI) return Failure(error, stream, "bad PNG file");
+        FinishRows(image);
+        return FormatResult::Success();
+    }
+
+    FormatResult Encode(CRgbImage& image, const EncodeOptions& /*options*/, CFile& file) const override {
+        const std::int32_t width = image.GetWidth();
+        const std::int32_t height = image.GetHeight();
+        if (width <= 0 || height <= 0)
+            return FormatResult::Failure(FormatCode::EmptyPicture, "an empty picture cannot be stored as PNG");
+        Stream stream{&file, nullptr};
+        Context context(spng_ctx_new(SPNG_CTX_ENCODER));
+        if (!context) throw std::bad_alloc();
+        spng_set_png_stream(context.get(), WriteStream, &stream);
+        spng_ihdr header{};
+        header.width = static_cast<std::uint32_t>(width);
+        header.height = static_cast<std::uint32_t>(height);
+        header.bit_depth = 8;
+        header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+        int error = spng_set_ihdr(context.get(), &header);
+        if (error == 0)
+            error = spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG,
+                                      SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+        const std::size_t stride = static_cast<std::size_t>(image.GetStride());
+        std::vector<std::uint8_t> rgb(rowBytes);
+        for (std::int32_t y = 0; y < height && error == 0; ++y) {
+            // PNG rows run top-down in R, G, B order; the buffer's run bottom-up in B, G, R.
+            const std::uint8_t* from = image.GetPixels() + static_cast<std::size_t>(height - 1 - y) * stride;
+            for (std::size_t x = 0; x < rowBytes; x += 3) {
+                rgb[x] = from[x + 2];
+                rgb[x + 1] = from[x + 1];
+                rgb[x + 2] = from[x];
+            }
+            error = spng_encode_row(context.get(), rgb.data(), rgb.size());
+        }
+        if (error == SPNG_EOI) error = 0;
+        if (error != 0) {
+            stream.Rethrow();
+            if (error == SPNG_EMEM) throw std::bad_alloc();
+            return FormatResult::Failure(FormatCode::WriteError,
+                                         std::string("the PNG encoder failed: ") + spng_strerror(error));
+        }
+        return FormatResult::Success();
+    }
+};
+
+}  // namespace
+
+const CImageCodec& PngCodec() {
+    static const CPngCodec codec;
+    return codec;
+}
