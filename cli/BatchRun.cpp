@@ -28,7 +28,7 @@ public:
                 std::fflush(stdout);
                 std::fputs(ready.err.c_str(), stderr);
             }
-            std::fwrite(ready.out.data(), 1, ready.out.size(), stdout);
+            WriteStandardOutputText(ready.out);
             m_waiting[m_next].reset();
         }
     }

@@ -31,6 +31,9 @@ private:
     std::string* m_previous;
 };
 
+// Writes text to standard output (buffered), remembering why it failed if it did.
+void WriteStandardOutputText(std::string_view text);
+
 // Flushes standard output; false (with a message) when it could not be written,
 // for instance to a full disk or a closed pipe.
 bool FinishStandardOutput();

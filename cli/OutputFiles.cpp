@@ -40,7 +40,8 @@ std::optional<std::string> WriteToStandardOutput(const ImageOutput& output, cons
 
 }  // namespace
 
-std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs, const EncodeOptions& options) {
+std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs, const EncodeOptions& options,
+                                             const CFileReplacement::Durability& durability) {
     std::deque<CFileReplacement> replacements;  // a deque keeps each one in place
     std::vector<CFileReplacement*> order;
     std::vector<std::size_t> orderIndex;  // which output each replacement writes
@@ -63,7 +64,7 @@ std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> output
         orderIndex.push_back(i);
     }
     std::size_t failed = 0;
-    if (!CFileReplacement::CommitAll(order, &failed)) {
+    if (!CFileReplacement::CommitAll(order, &failed, durability)) {
         return OutputFailure{outputs[orderIndex[failed]].path, CauseOf(errno)};
     }
     if (toStandardOutput != nullptr) {
