@@ -1,7 +1,9 @@
-// talo-image convert IN OUT: reads a picture and writes it as BMP or PNG; or many
-// pictures into a folder.
+// talo-image convert IN OUT: reads a picture and writes it as BMP, PNG, JPEG or PNM;
+// or many pictures into a folder.
 
 #include <array>
+#include <charconv>
+#include <optional>
 #include <string>
 
 #include "cli/BatchOutputs.h"
@@ -17,12 +19,34 @@
 namespace {
 
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kFromOption, kSizeOption, kToOption, kFilesFromOption, kOutputDirOption, kNoSyncOption};
+constexpr OptionSpec kQualityOption{"--quality", true};
+constexpr std::array kOptions{kFromOption,      kSizeOption,      kToOption,        kQualityOption,
+                              kMaxPixelsOption, kFilesFromOption, kOutputDirOption, kNoSyncOption};
+
+// --quality Q: 1 to 100, for JPEG output.
+std::optional<EncodeOptions> EncodeOptionsFromArgs(const CParsedArgs& args, ImageFormat outType) {
+    EncodeOptions options;
+    const auto text = args.Value(kQualityOption.name);
+    if (!text) return options;
+    int quality = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), quality);
+    if (error != std::errc() || end != text->data() + text->size() || quality < 1 || quality > 100) {
+        ReportUsage("convert", "bad quality '" + *text + "' (use 1 to 100)");
+        return std::nullopt;
+    }
+    if (outType != ImageFormat::Jpeg) {
+        ReportUsage("convert", "--quality applies to JPEG output only");
+        return std::nullopt;
+    }
+    options.quality = quality;
+    return options;
+}
 
 int RunConvert(const CParsedArgs& args) {
     const auto requestFor = [&](const std::string& in) { return InputSpecFromArgs("convert", in, args); };
+    const auto encodingFor = [&](ImageFormat type) { return EncodeOptionsFromArgs(args, type); };
     if (args.Has(kOutputDirOption.name) || args.Has(kFilesFromOption.name)) {
-        return RunPictureBatch("convert", args, requestFor, nullptr);
+        return RunPictureBatch("convert", args, requestFor, encodingFor, nullptr);
     }
     if (args.positionals.size() != 2) return ReportUsage("convert", "needs IN and OUT, or inputs and --output-dir DIR");
     const std::string& in = args.positionals[0];
@@ -31,28 +55,36 @@ int RunConvert(const CParsedArgs& args) {
     if (!request) return kExitUsage;
     const auto outType = OutputTypeFor("convert", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
+    const auto encoding = encodingFor(*outType);
+    if (!encoding) return kExitUsage;
     CRunDurability durability(!args.Has(kNoSyncOption.name), false);
-    return ConvertPicture(in, *request, out, *outType, nullptr, durability.ForCommit()) ? kExitSuccess : kExitFailure;
+    return ConvertPicture(in, *request, out, *outType, *encoding, nullptr, durability.ForCommit()) ? kExitSuccess
+                                                                                                   : kExitFailure;
 }
 
 }  // namespace
 
 const CommandInfo kConvertCommand{
     "convert",
-    "convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png] [--no-sync]\n"
-    "       talo-image convert IN... [--files-from FILE] --output-dir DIR [--to bmp|png] [OPTIONS]",
-    "read a BMP, PNG or RAW picture and write it as BMP or PNG",
-    "Reads IN and writes it to OUT as a 24-bit BMP file or an 8-bit RGB PNG file.\n"
-    "IN may be \"-\" for standard input and OUT \"-\" for standard output.\n"
+    "convert IN OUT [--from TYPE] [--size WxH] [--to bmp|png|jpeg|pnm] [--quality Q] [--max-pixels N] [--no-sync]\n"
+    "       talo-image convert IN... [--files-from FILE] --output-dir DIR [--to TYPE] [OPTIONS]",
+    "read a BMP, PNG, JPEG, PNM or RAW picture and write it as BMP, PNG, JPEG or PNM",
+    "Reads IN and writes it to OUT as a 24-bit BMP file, an 8-bit RGB PNG file, a\n"
+    "JPEG file or a binary PNM (P6) file. IN may be \"-\" for standard input and OUT\n"
+    "\"-\" for standard output.\n"
     "\n"
-    "  --from bmp|raw|png  the type of IN; by default its extension decides, and\n"
-    "                      another name (or \"-\") is read as PNG when it starts\n"
-    "                      with the PNG signature, else as BMP\n"
+    "  --from TYPE         the type of IN (bmp, raw, png, jpeg or pnm); by default\n"
+    "                      the content decides, whatever the name, and a name\n"
+    "                      ending in .raw is headerless RAW\n"
     "  --size WxH          width and height of a RAW input (headerless 8-bit grey,\n"
     "                      top row first); required for RAW, and the file must hold\n"
     "                      at least W x H bytes\n"
-    "  --to bmp|png        the type of OUT, when its name does not end in .bmp or\n"
-    "                      .png; standard output is BMP unless --to png is given\n"
+    "  --to TYPE           the type of OUT (bmp, png, jpeg or pnm), when its name\n"
+    "                      does not end in .bmp, .png, .jpg/.jpeg or .pnm/.ppm;\n"
+    "                      standard output is BMP unless --to says otherwise\n"
+    "  --quality Q         JPEG quality, 1 to 100 (default 90)\n"
+    "  --max-pixels N      refuse a picture of more than N pixels (default: what the\n"
+    "                      buffer allows; also TALO_MAX_PIXELS)\n"
     "  --output-dir DIR    convert every IN into the folder DIR, each under its own\n"
     "                      name with the extension of --to (BMP unless given); no\n"
     "                      two inputs may give the same name, and \"-\" has none\n"
@@ -62,18 +94,19 @@ const CommandInfo kConvertCommand{
     "                      a crash an output may be missing or hold its old contents\n"
     "                      (a replaced file is never left half written either way)\n"
     "\n"
+    "IN is refused when it ends before the pixels its header promises. A PNG loses\n"
+    "its alpha channel and is reduced to 8 bits a sample, as is a 16-bit PNM; a\n"
+    "JPEG is turned as its EXIF orientation says. OUT appears whole or not at all;\n"
+    "nothing is written when IN is refused.\n"
+    "\n"
     "Several inputs are worked on at once across the cores (TALO_THREADS bounds\n"
     "them). An input that cannot be read or written is reported on its own line and\n"
     "the others go on; the exit status is then 1. The folder of the outputs is\n"
     "flushed to disk once, at the end, rather than after every file.\n"
     "\n"
-    "IN is refused when it ends before the pixels its size promises. A PNG loses\n"
-    "its alpha channel and is reduced to 8 bits a sample. OUT appears whole or not\n"
-    "at all; nothing is written when IN is refused.\n"
-    "\n"
     "Example:\n"
     "  $ talo-image convert scan.raw scan.bmp --size 640x480\n"
-    "  $ talo-image convert photo.bmp - --to png | talo-image info -\n"
+    "  $ talo-image convert photo.jpg - --to png | talo-image histogram - --stats\n"
     "  $ talo-image convert --to png --output-dir out *.bmp\n",
     kOptions,
     RunConvert,

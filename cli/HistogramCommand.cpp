@@ -21,6 +21,7 @@
 #include "cli/Json.h"
 #include "cli/OutputFiles.h"
 #include "cli/OutputType.h"
+#include "cli/StandardStreams.h"
 
 namespace {
 
@@ -30,8 +31,9 @@ constexpr OptionSpec kJsonOption{"--json", false};
 constexpr OptionSpec kChartsOption{"--charts", true};
 constexpr OptionSpec kToOption{"--to", true};
 constexpr OptionSpec kSumOption{"--sum", false};
-constexpr std::array kOptions{kCsvOption,  kStatsOption, kJsonOption,      kChartsOption,    kToOption,    kFromOption,
-                              kSizeOption, kSumOption,   kFilesFromOption, kOutputDirOption, kNoSyncOption};
+constexpr std::array kOptions{kCsvOption, kStatsOption,     kJsonOption,      kChartsOption,
+                              kToOption,  kFromOption,      kSizeOption,      kMaxPixelsOption,
+                              kSumOption, kFilesFromOption, kOutputDirOption, kNoSyncOption};
 
 enum class TextKind { Table, Csv, Statistics, Json };
 
@@ -115,6 +117,9 @@ std::optional<HistogramRun> RunOfArgs(const CParsedArgs& args) {
     run.prefix = args.Value(kChartsOption.name);
     run.chartDir = args.Value(kOutputDirOption.name);
     if (run.prefix && run.prefix->empty()) return usage("--charts needs a PREFIX");
+    // Three pictures cannot share one standard output; "-" would only begin file names.
+    if (run.prefix && *run.prefix == kStandardStreamName)
+        return usage("--charts needs a PREFIX of file names, not \"-\"");
     if (run.prefix && run.chartDir) return usage("--charts and --output-dir cannot go together");
     if (run.prefix && run.several) {
         return usage(
@@ -200,7 +205,7 @@ int RunHistogram(const CParsedArgs& args) {
 const CommandInfo kHistogramCommand{
     "histogram",
     "histogram IN... [--sum] [--csv | --stats | --json] [--charts PREFIX | --output-dir DIR]\n"
-    "       [--to bmp|png] [--files-from FILE] [--no-sync] [--from bmp|raw|png] [--size WxH]",
+    "       [--to TYPE] [--files-from FILE] [--no-sync] [--from TYPE] [--size WxH] [--max-pixels N]",
     "print the colour counts or statistics of pictures or their sum; write charts",
     "Counts how often each value 0-255 occurs in the red, green and blue channels\n"
     "of IN (\"-\" for standard input) and prints the 256 counts of each, one value\n"
@@ -226,11 +231,13 @@ const CommandInfo kHistogramCommand{
     "  --output-dir DIR  with several inputs, write each input's charts into DIR as\n"
     "                    NAME-red.bmp, NAME-green.bmp, NAME-blue.bmp (NAME: the input's\n"
     "                    name without its extension)\n"
-    "  --to bmp|png      the type of the charts (BMP unless given)\n"
+    "  --to TYPE         the type of the charts: bmp, png, jpeg or pnm (BMP unless\n"
+    "                    given)\n"
     "  --files-from FILE more inputs: the names FILE lists (\"-\": standard input),\n"
     "                    separated by NUL bytes when it holds one, else by lines\n"
     "  --no-sync         do not flush the charts to disk (see convert)\n"
-    "  --from, --size    as for convert, to read a RAW input\n"
+    "  --from, --size, --max-pixels\n"
+    "                    as for convert\n"
     "\n"
     "The three charts are written all together or not at all.\n"
     "\n"

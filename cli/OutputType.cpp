@@ -7,15 +7,16 @@ std::optional<ImageFormat> OutputTypeFor(std::string_view command, const std::st
                                          const std::optional<std::string>& toWord) {
     if (!toWord && path == kStandardStreamName) return ImageFormat::Bmp;
     const ImageFormat type = FormatOfName(toWord ? *toWord : path);
-    if (type == ImageFormat::Bmp || type == ImageFormat::Png) return type;
+    if (type == ImageFormat::Bmp || type == ImageFormat::Png || type == ImageFormat::Jpeg || type == ImageFormat::Pnm)
+        return type;
     if (type == ImageFormat::Raw) {
-        ReportUsage(command, "RAW files cannot be written; only BMP and PNG");
+        ReportUsage(command, "RAW files cannot be written; only BMP, PNG, JPEG and PNM");
         return std::nullopt;
     }
     if (toWord) {
-        ReportUsage(command, "unknown output type '" + *toWord + "' (use bmp or png)");
+        ReportUsage(command, "unknown output type '" + *toWord + "' (use bmp, png, jpeg or pnm)");
         return std::nullopt;
     }
-    ReportUsage(command, "cannot tell the type of '" + path + "' from its name; use .bmp or .png, or --to");
+    ReportUsage(command, "cannot tell the type of '" + path + "' from its name; use .bmp, .png, .jpg or .pnm, or --to");
     return std::nullopt;
 }

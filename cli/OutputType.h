@@ -1,5 +1,5 @@
 #pragma once
-// Which type an output is written as: BMP through the image core, or PNG.
+// Which type an output is written as: BMP, PNG, JPEG or PNM.
 
 #include <optional>
 #include <string>

@@ -13,7 +13,8 @@
 #include "image/RgbImage.h"
 
 bool ConvertPicture(const std::string& in, const InputSpec& request, const std::string& out, ImageFormat type,
-                    const PictureChange& change, const CFileReplacement::Durability& durability) {
+                    const EncodeOptions& encoding, const PictureChange& change,
+                    const CFileReplacement::Durability& durability) {
     // The input is read whole before the output is touched.
     CRgbImage image;
     std::string cause;
@@ -23,7 +24,7 @@ bool ConvertPicture(const std::string& in, const InputSpec& request, const std::
     }
     if (change) change(image);
     const std::array outputs{ImageOutput{out, &image, type}};
-    if (const auto failure = WriteImageFiles(outputs, EncodeOptions{}, durability)) {
+    if (const auto failure = WriteImageFiles(outputs, encoding, durability)) {
         ReportCannotWrite(failure->path, failure->cause);
         return false;
     }
@@ -32,6 +33,7 @@ bool ConvertPicture(const std::string& in, const InputSpec& request, const std::
 
 int RunPictureBatch(std::string_view command, const CParsedArgs& args,
                     const std::function<std::optional<InputSpec>(const std::string&)>& requestFor,
+                    const std::function<std::optional<EncodeOptions>(ImageFormat)>& encodingFor,
                     const PictureChange& change) {
     const auto dir = args.Value(kOutputDirOption.name);
     if (!dir) return ReportUsage(command, "several inputs (or --files-from) need --output-dir DIR");
@@ -41,6 +43,8 @@ int RunPictureBatch(std::string_view command, const CParsedArgs& args,
         if (!named) return kExitUsage;
         type = *named;
     }
+    const auto encoding = encodingFor(type);
+    if (!encoding) return kExitUsage;
     std::vector<std::string> inputs;
     if (const int gathered = GatherInputs(command, args.positionals, args.Value(kFilesFromOption.name), inputs);
         gathered != kExitSuccess)
@@ -59,8 +63,8 @@ int RunPictureBatch(std::string_view command, const CParsedArgs& args,
     CRunDurability durability(!args.Has(kNoSyncOption.name), true);
     const bool converted = RunBatch(inputs.size(), [&](std::size_t i) {
         InputOutcome outcome;
-        outcome.failed = !ConvertPicture(inputs[i], requests[i], OutputPathIn(*dir, inputs[i], ending), type, change,
-                                         durability.ForCommit());
+        outcome.failed = !ConvertPicture(inputs[i], requests[i], OutputPathIn(*dir, inputs[i], ending), type, *encoding,
+                                         change, durability.ForCommit());
         return outcome;
     });
     const bool flushed = durability.Finish();

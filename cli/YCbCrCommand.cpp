@@ -1,4 +1,5 @@
-// talo-image ycbcr IN OUT: the core's RGB <-> YCbCr conversion of a BMP or PNG picture.
+// talo-image ycbcr IN OUT: the core's RGB <-> YCbCr conversion of a picture; or of
+// many pictures into a folder.
 
 #include <array>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/ImageInput.h"
 #include "cli/InputList.h"
+#include "cli/InputOptions.h"
 #include "cli/OutputType.h"
 #include "cli/PictureBatch.h"
 #include "image/RgbImage.h"
@@ -17,15 +19,17 @@ namespace {
 
 constexpr OptionSpec kInverseOption{"--inverse", false};
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kInverseOption, kToOption, kFilesFromOption, kOutputDirOption, kNoSyncOption};
+constexpr std::array kOptions{kInverseOption,   kToOption,        kMaxPixelsOption,
+                              kFilesFromOption, kOutputDirOption, kNoSyncOption};
 
-// BMP and PNG inputs, by their content; a RAW file is refused by its name.
-std::optional<InputSpec> RequestFor(const std::string& in) {
+// Pictures with a header, by their content; a RAW file is refused by its name.
+std::optional<InputSpec> RequestFor(const std::string& in, const CParsedArgs& args) {
     const ImageFormat inType = InputTypeOf(in, std::nullopt).value_or(ImageFormat::Unknown);
     if (inType == ImageFormat::Raw) {
-        ReportUsage("ycbcr", "reads BMP and PNG files only (convert a RAW file first)");
+        ReportUsage("ycbcr", "reads pictures with a header only (convert a RAW file first)");
         return std::nullopt;
     }
+    if (!ApplyMaxPixels("ycbcr", args)) return std::nullopt;
     return InputSpec{inType, std::nullopt};
 }
 
@@ -33,34 +37,40 @@ int RunYCbCr(const CParsedArgs& args) {
     const PictureChange change = args.Has(kInverseOption.name)
                                      ? PictureChange([](CRgbImage& image) { image.YCbCrToRgb(); })
                                      : PictureChange([](CRgbImage& image) { image.RgbToYCbCr(); });
+    const auto requestFor = [&](const std::string& in) { return RequestFor(in, args); };
+    const auto encodingFor = [](ImageFormat) { return std::optional<EncodeOptions>(EncodeOptions{}); };
     if (args.Has(kOutputDirOption.name) || args.Has(kFilesFromOption.name)) {
-        return RunPictureBatch("ycbcr", args, RequestFor, change);
+        return RunPictureBatch("ycbcr", args, requestFor, encodingFor, change);
     }
     if (args.positionals.size() != 2) return ReportUsage("ycbcr", "needs IN and OUT, or inputs and --output-dir DIR");
     const std::string& in = args.positionals[0];
     const std::string& out = args.positionals[1];
-    const auto request = RequestFor(in);
+    const auto request = requestFor(in);
     if (!request) return kExitUsage;
     const auto outType = OutputTypeFor("ycbcr", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
     CRunDurability durability(!args.Has(kNoSyncOption.name), false);
-    return ConvertPicture(in, *request, out, *outType, change, durability.ForCommit()) ? kExitSuccess : kExitFailure;
+    return ConvertPicture(in, *request, out, *outType, EncodeOptions{}, change, durability.ForCommit()) ? kExitSuccess
+                                                                                                        : kExitFailure;
 }
 
 }  // namespace
 
 const CommandInfo kYCbCrCommand{
     "ycbcr",
-    "ycbcr IN OUT [--inverse] [--to bmp|png] [--no-sync]\n"
-    "       talo-image ycbcr IN... [--files-from FILE] --output-dir DIR [--inverse] [--to bmp|png] [--no-sync]",
-    "convert a BMP or PNG picture between RGB and YCbCr",
-    "Reads the BMP or PNG file IN, converts every pixel from RGB to YCbCr (BT.601\n"
-    "studio range) and writes the result to OUT, a BMP or PNG file as for convert.\n"
+    "ycbcr IN OUT [--inverse] [--to TYPE] [--max-pixels N] [--no-sync]\n"
+    "       talo-image ycbcr IN... [--files-from FILE] --output-dir DIR [--inverse] [--to TYPE] [OPTIONS]",
+    "convert a picture between RGB and YCbCr",
+    "Reads IN (BMP, PNG, JPEG or PNM), converts every pixel from RGB to YCbCr (BT.601\n"
+    "studio range) and writes the result to OUT, of a type as for convert.\n"
     "Y, Cr and Cb are stored in the red, green and blue bytes of each pixel. IN and\n"
     "OUT may be \"-\" for standard input and output.\n"
     "\n"
     "  --inverse     convert from YCbCr (as stored by this command) back to RGB\n"
-    "  --to bmp|png  the type of OUT, when its name does not say it\n"
+    "  --to TYPE     the type of OUT (bmp, png, jpeg or pnm), when its name does\n"
+    "                not say it\n"
+    "  --max-pixels N\n"
+    "                refuse a picture of more than N pixels\n"
     "  --output-dir DIR, --files-from FILE, --no-sync\n"
     "                as for convert: many inputs into the folder DIR at once\n"
     "\n"

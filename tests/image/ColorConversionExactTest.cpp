@@ -1,6 +1,7 @@
 // The in-place conversions against the byte rule written out here, apart from the code
-// under test, colour by colour over all 256^3 inputs in both directions, for an image
-// whose rows lie end to end and for one whose rows carry padding; the written-out rule
+// under test, colour by colour over all 256^3 inputs in both directions, on every
+// vector target this processor runs, for an image whose rows lie end to end, one whose
+// rows carry padding and rows that end in part of a vector; the written-out rule
 // against the worked pixels; and the round trip's known spread over all colours.
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "image/RgbImage.h"
+#include "image/VectorTarget.h"
 #include "tests/support/Pixels.h"
 
 namespace {
@@ -84,23 +87,43 @@ CRgbImage AllColours(std::int32_t width, std::int32_t height) {
     return image;
 }
 
-// Counts the pixels that differ from the reference formula applied to the original,
-// and the padding bytes that changed; reports the first differing pixel.
-void ExpectMatches(const CRgbImage& original, const CRgbImage& converted, Rgb (*reference)(Rgb)) {
+// The reference formula applied to every pixel of the original; padding unchanged.
+CRgbImage Expected(const CRgbImage& original, Rgb (*reference)(Rgb)) {
+    CRgbImage image = original;
+    const std::size_t stride = std::size_t(original.GetStride());
+    const std::size_t used = std::size_t(original.GetWidth()) * 3;
+    for (std::int32_t row = 0; row < original.GetHeight(); ++row) {
+        std::uint8_t* p = image.GetPixels() + std::size_t(row) * stride;
+        for (std::size_t i = 0; i < used; i += 3) {
+            const Rgb want = reference(Rgb{p[i + 2], p[i + 1], p[i]});
+            p[i] = want.blue;
+            p[i + 1] = want.green;
+            p[i + 2] = want.red;
+        }
+    }
+    return image;
+}
+
+// Counts the pixels that differ from the expected ones, and the padding bytes that
+// changed; reports the first differing pixel.
+void ExpectMatches(const CRgbImage& original, const CRgbImage& converted, const CRgbImage& expected) {
     const std::size_t stride = std::size_t(original.GetStride());
     const std::size_t used = std::size_t(original.GetWidth()) * 3;
     std::size_t wrong = 0, paddingTouched = 0;
     for (std::int32_t row = 0; row < original.GetHeight(); ++row) {
-        const std::uint8_t* in = original.GetPixels() + std::size_t(row) * stride;
-        const std::uint8_t* out = converted.GetPixels() + std::size_t(row) * stride;
-        for (std::size_t i = 0; i < used; i += 3) {
-            const Rgb want = reference(Rgb{in[i + 2], in[i + 1], in[i]});
-            if (out[i] == want.blue && out[i + 1] == want.green && out[i + 2] == want.red) continue;
-            if (wrong++ == 0) {
-                ADD_FAILURE() << "first difference at input (" << int(in[i + 2]) << ", " << int(in[i + 1]) << ", "
-                              << int(in[i]) << "): got (" << int(out[i + 2]) << ", " << int(out[i + 1]) << ", "
-                              << int(out[i]) << "), want (" << int(want.red) << ", " << int(want.green) << ", "
-                              << int(want.blue) << ")";
+        const std::size_t at = std::size_t(row) * stride;
+        const std::uint8_t* in = original.GetPixels() + at;
+        const std::uint8_t* out = converted.GetPixels() + at;
+        const std::uint8_t* want = expected.GetPixels() + at;
+        if (std::memcmp(out, want, used) != 0) {
+            for (std::size_t i = 0; i < used; i += 3) {
+                if (std::memcmp(out + i, want + i, 3) == 0) continue;
+                if (wrong++ == 0) {
+                    ADD_FAILURE() << "first difference at input (" << int(in[i + 2]) << ", " << int(in[i + 1]) << ", "
+                                  << int(in[i]) << "): got (" << int(out[i + 2]) << ", " << int(out[i + 1]) << ", "
+                                  << int(out[i]) << "), want (" << int(want[i + 2]) << ", " << int(want[i + 1]) << ", "
+                                  << int(want[i]) << ")";
+                }
             }
         }
         for (std::size_t i = used; i < stride; ++i) paddingTouched += out[i] != kPaddingMark;
@@ -109,7 +132,12 @@ void ExpectMatches(const CRgbImage& original, const CRgbImage& converted, Rgb (*
     EXPECT_EQ(paddingTouched, 0u);
 }
 
-TEST(ColorConversionExact, EveryColourMatchesTheByteRuleBothWays) {
+// Restores the choice of the best vector target when a test ends.
+struct BestTargetAfterwards {
+    ~BestTargetAfterwards() { talo::UseVectorTarget(""); }
+};
+
+TEST(ColorConversionExact, EveryColourMatchesTheByteRuleBothWaysOnEveryTarget) {
     struct Case {
         const char* name;
         std::int32_t width;
@@ -118,26 +146,45 @@ TEST(ColorConversionExact, EveryColourMatchesTheByteRuleBothWays) {
     const Case cases[] = {
         {"4096 x 4096, rows end to end", 4096, 4096},
         {"4097 x 4096, one padding byte a row", 4097, 4096},
-        // Rows shorter than one vector step of sixteen pixels take the plain loops that
-        // processors without AVX-512 use for whole rows.
-        {"15 x 1118482, rows of fewer pixels than a vector step", 15, 1118482},
+        // Vectors hold 16, 32 or 64 pixels: rows of 15 are all a partial vector, rows of
+        // 63 end in one on every target.
+        {"15 x 1118482, rows shorter than a vector", 15, 1118482},
+        {"63 x 266306, rows ending in part of a vector", 63, 266306},
     };
+    const BestTargetAfterwards restore;
+    const std::vector<std::string> targets = talo::VectorTargets();
+    ASSERT_FALSE(targets.empty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CRgbImage original = AllColours(c.width, c.height);
-        {
-            SCOPED_TRACE("RgbToYCbCr");
-            CRgbImage image = original;
-            image.RgbToYCbCr();
-            ExpectMatches(original, image, Forward);
-        }
-        {
-            SCOPED_TRACE("YCbCrToRgb");
-            CRgbImage image = original;
-            image.YCbCrToRgb();
-            ExpectMatches(original, image, Inverse);
+        const CRgbImage forward = Expected(original, Forward);
+        const CRgbImage inverse = Expected(original, Inverse);
+        for (const std::string& target : targets) {
+            SCOPED_TRACE(target);
+            ASSERT_TRUE(talo::UseVectorTarget(target));
+            EXPECT_EQ(talo::CurrentVectorTarget(), target);
+            {
+                SCOPED_TRACE("RgbToYCbCr");
+                CRgbImage image = original;
+                image.RgbToYCbCr();
+                ExpectMatches(original, image, forward);
+            }
+            {
+                SCOPED_TRACE("YCbCrToRgb");
+                CRgbImage image = original;
+                image.YCbCrToRgb();
+                ExpectMatches(original, image, inverse);
+            }
         }
     }
+}
+
+TEST(ColorConversionExact, ATargetThisProcessorLacksIsRefused) {
+    const BestTargetAfterwards restore;
+    const std::string best = talo::CurrentVectorTarget();
+    EXPECT_FALSE(talo::UseVectorTarget("NO_SUCH_TARGET"));
+    EXPECT_EQ(talo::CurrentVectorTarget(), best);
+    EXPECT_EQ(talo::VectorTargets().front(), best);
 }
 
 // Forward then back over all colours: red returns between 3 levels low and exact,

@@ -1,0 +1,262 @@
+// The conversions' byte rule in exact integers, one vector of pixels a step.
+//
+// Each formula is a sum of bytes times coefficients of three decimals, so its exact
+// value is an integer numerator n over 1000: Y is (257 R + 504 G + 98 B + 16000) / 1000.
+// The byte rule's double sum lies within 1e-12 of n / 1000, and where n is not a
+// multiple of 1000 the value is at least 0.001 from every integer, so truncating the
+// double sum there is flooring n / 1000. Where n is a whole multiple the double sum may
+// fall just under the integer and truncate one lower: those pixels ("open", about 3 in
+// 1000 forward and 1 in 80 backward, where 1164 and 1596 share the factor 4 with 1000)
+// are worked again by the double rule itself.
+//
+// Each 128-bit block of a vector takes four pixels: one lane permute spreads their
+// twelve bytes to the blocks, two byte shuffles make 16-bit pairs of them, (first,
+// second) channel and (third, 16), and one pairwise multiply-add each (pmaddwd on x86)
+// gives the numerators in 32-bit lanes, the constant term folded in as 16 times an
+// addend. The quotient is floored without a division: floor(n / 1000) =
+// floor(floor(n / 8) / 125), and for 0 <= t < 40000, floor(t / 125) = (t x 33555) >> 22
+// (33555 = ceil(2^22 / 125); the error 71 t / 2^22 stays below 1 / 125), which fits in
+// 31 bits. n is a whole multiple where q x 1000 equals it. Every step is an integer
+// operation, so every target gives the same bytes.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "image/YCbCrRows.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "image/ColorFormulas.h"
+#include "image/YCbCrRows.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace talo {
+namespace HWY_NAMESPACE {
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The rule itself, for the pixels the vector steps leave open.
+struct ForwardRule {
+    static Rgb Rule(Rgb in) { return RgbToYCbCrPixel(in); }
+};
+struct InverseRule {
+    static Rgb Rule(Rgb in) { return YCbCrToRgbPixel(in); }
+};
+
+#if HWY_TARGET == HWY_SCALAR
+// Processors without SSSE3 (x86-64's baseline has no byte shuffle) take the rule itself.
+template <class Formula>
+HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t) {
+    for (std::size_t x = 0; x < pixels; ++x, row += 3) {
+        const Rgb out = Formula::Rule(Rgb{row[2], row[1], row[0]});
+        row[0] = out.blue;
+        row[1] = out.green;
+        row[2] = out.red;
+    }
+}
+#else
+using DU8 = hn::ScalableTag<std::uint8_t>;
+using DI16 = hn::Repartition<std::int16_t, DU8>;
+using DI32 = hn::Repartition<std::int32_t, DU8>;
+using VU8 = hn::Vec<DU8>;
+using VI16 = hn::Vec<DI16>;
+using VI32 = hn::Vec<DI32>;
+
+constexpr std::uint8_t kZero = 0x80;  // a shuffle index that gives a zero byte
+
+// A pair of 16-bit coefficients, the first for the even lane of each pair.
+HWY_INLINE VI16 Pair(std::int16_t even, std::int16_t odd) {
+    const std::uint32_t bits = std::uint32_t(std::uint16_t(even)) | (std::uint32_t(std::uint16_t(odd)) << 16);
+    return hn::BitCast(DI16(), hn::Set(DI32(), static_cast<std::int32_t>(bits)));
+}
+
+// a.even x k.even + a.odd x k.odd + b.even x l.even + b.odd x l.odd, in 32-bit lanes.
+HWY_INLINE VI32 Numerator(VI16 a, VI16 k, VI16 b, VI16 l) {
+    const DI32 d32;
+    VI32 odd = hn::Zero(d32);
+    VI32 even = hn::ReorderWidenMulAccumulate(d32, a, k, hn::Zero(d32), odd);
+    even = hn::ReorderWidenMulAccumulate(d32, b, l, even, odd);
+    return hn::RearrangeToOddPlusEven(even, odd);
+}
+
+// floor(n / 1000) for 0 <= n < 320000; `open` gains the lanes where n is a multiple.
+HWY_INLINE VI32 Quotient(VI32 n, VI32& open, VI32 thousand) {
+    const DI32 d32;
+    const VI32 q = hn::ShiftRight<22>(hn::Mul(hn::ShiftRight<3>(n), hn::Set(d32, 33555)));
+    open = hn::Or(open, hn::VecFromMask(d32, hn::Eq(hn::Mul(q, thousand), n)));
+    return q;
+}
+
+// The three output channels of a vector of pixels, in stored order, and their open
+// lanes.
+struct Channels {
+    VI32 c0, c1, c2, open;
+};
+
+// Forward from the pairs (blue, green) and (red, 16). Every numerator lies within
+// 16000..240000, so every quotient is a byte.
+struct Forward : ForwardRule {
+    HWY_INLINE static Channels Apply(VI16 bg, VI16 r16, VI32 thousand) {
+        Channels out{};
+        out.open = hn::Zero(DI32());
+        out.c2 = Quotient(Numerator(bg, Pair(98, 504), r16, Pair(257, 16000 / 16)), out.open, thousand);      // Y
+        out.c1 = Quotient(Numerator(bg, Pair(-71, -368), r16, Pair(439, 128000 / 16)), out.open, thousand);   // Cr
+        out.c0 = Quotient(Numerator(bg, Pair(439, -291), r16, Pair(-148, 128000 / 16)), out.open, thousand);  // Cb
+        return out;
+    }
+};
+
+// Inverse from the pairs (Cb, Cr) and (Y, 16): r = 1164 Y + 1596 Cr - 16 x 1164 -
+// 128 x 1596, and so on. Each numerator is clamped to 1..255999 before the quotient,
+// which is then a byte: below 1000 the byte is 0 either way, from 255000 on, 255, and
+// neither end of the clamp is a whole multiple.
+struct Inverse : InverseRule {
+    HWY_INLINE static VI32 Clamped(VI32 n) {
+        const DI32 d32;
+        return hn::Min(hn::Max(n, hn::Set(d32, 1)), hn::Set(d32, 255999));
+    }
+    HWY_INLINE static Channels Apply(VI16 cbcr, VI16 y16, VI32 thousand) {
+        Channels out{};
+        out.open = hn::Zero(DI32());
+        out.c2 = Quotient(Clamped(Numerator(cbcr, Pair(0, 1596), y16, Pair(1164, -222912 / 16))), out.open, thousand);
+        out.c1 = Quotient(Clamped(Numerator(cbcr, Pair(-392, -813), y16, Pair(1164, 135616 / 16))), out.open, thousand);
+        out.c0 = Quotient(Clamped(Numerator(cbcr, Pair(2017, 0), y16, Pair(1164, -276800 / 16))), out.open, thousand);
+        return out;
+    }
+};
+
+// Four pixels' bytes a block, from 12 bytes of each block's 16 on, as 32-bit lanes.
+alignas(64) constexpr std::int32_t kSpread[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11};
+// The first two channels of each pixel as a 16-bit pair, and the third with nothing.
+alignas(16) constexpr std::uint8_t kFirstTwo[16] = {0, kZero, 1, kZero, 3, kZero, 4,  kZero,
+                                                    6, kZero, 7, kZero, 9, kZero, 10, kZero};
+alignas(16) constexpr std::uint8_t kThird[16] = {2, kZero, kZero, kZero, 5,  kZero, kZero, kZero,
+                                                 8, kZero, kZero, kZero, 11, kZero, kZero, kZero};
+// Bytes of the 16-bit lanes (c0 x 4, c1 x 4) and (c2 x 4, c2 x 4) back to four stored
+// pixels, and the blocks' twelve bytes joined.
+alignas(16) constexpr std::uint8_t kGather01[16] = {0,     8, kZero, 2,     10,    kZero, 4,     12,
+                                                    kZero, 6, 14,    kZero, kZero, kZero, kZero, kZero};
+alignas(16) constexpr std::uint8_t kGather2[16] = {kZero, kZero, 0,     kZero, kZero, 2,     kZero, kZero,
+                                                   4,     kZero, kZero, 6,     kZero, kZero, kZero, kZero};
+// For vectors of 4, 8 and 16 lanes; the lanes past the pixels' bytes are not stored.
+template <std::size_t Lanes>
+struct Join;
+template <>
+struct Join<4> {
+    alignas(16) static constexpr std::int32_t kLanes[4] = {0, 1, 2, 0};
+};
+template <>
+struct Join<8> {
+    alignas(32) static constexpr std::int32_t kLanes[8] = {0, 1, 2, 4, 5, 6, 0, 0};
+};
+template <>
+struct Join<16> {
+    alignas(64) static constexpr std::int32_t kLanes[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
+};
+
+// Gives the pixels of `open` their bytes by the rule itself, from the group's original
+// bytes.
+template <class Formula>
+HWY_INLINE void WorkOpenPixels(const std::uint8_t* original, VI32 open, std::uint8_t* HWY_RESTRICT at) {
+    const DI32 d32;
+    std::uint8_t bytes[8] = {};  // one bit a pixel, at most 16
+    hn::StoreMaskBits(d32, hn::MaskFromVec(open), bytes);
+    unsigned bits = unsigned(bytes[0]) | (unsigned(bytes[1]) << 8);
+    for (; bits != 0; bits &= bits - 1) {
+        const std::size_t x = static_cast<std::size_t>(__builtin_ctz(bits));
+        const std::uint8_t* p = original + 3 * x;
+        const Rgb exact = Formula::Rule(Rgb{p[2], p[1], p[0]});
+        at[3 * x] = exact.blue;
+        at[3 * x + 1] = exact.green;
+        at[3 * x + 2] = exact.red;
+    }
+}
+
+// Converts the vector's worth of pixels at `at`, reading a whole vector of bytes there
+// (a quarter more than the pixels' own) and writing only the pixels' bytes.
+template <class Formula>
+HWY_INLINE void ConvertGroup(std::uint8_t* HWY_RESTRICT at, VI32 thousand) {
+    const DU8 d8;
+    const DI16 d16;
+    const DI32 d32;
+    const hn::Half<DU8> h8;
+    const hn::Half<hn::Half<DU8>> q8;
+    const VU8 raw = hn::LoadU(d8, at);
+    const VU8 spread = hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(d32, raw), hn::SetTableIndices(d32, kSpread)));
+    const VI16 firstTwo = hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, kFirstTwo)));
+    const VI16 third = hn::Or(hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, kThird))),
+                              hn::BitCast(d16, hn::Set(d32, 16 << 16)));
+    const Channels c = Formula::Apply(firstTwo, third, thousand);
+    const VU8 w01 = hn::BitCast(d8, hn::ReorderDemote2To(d16, c.c0, c.c1));
+    const VU8 w2 = hn::BitCast(d8, hn::ReorderDemote2To(d16, c.c2, c.c2));
+    const VU8 pixels = hn::Or(hn::TableLookupBytesOr0(w01, hn::LoadDup128(d8, kGather01)),
+                              hn::TableLookupBytesOr0(w2, hn::LoadDup128(d8, kGather2)));
+    const VU8 joined = hn::BitCast(
+        d8,
+        hn::TableLookupLanes(hn::BitCast(d32, pixels), hn::SetTableIndices(d32, Join<hn::MaxLanes(DI32())>::kLanes)));
+    const bool anyOpen = !hn::AllFalse(d32, hn::MaskFromVec(c.open));
+    HWY_ALIGN std::uint8_t original[HWY_MAX_BYTES];
+    if (HWY_UNLIKELY(anyOpen)) hn::Store(raw, d8, original);
+    // Exactly the pixels' bytes: three quarters of a vector, a half and a quarter.
+    hn::StoreU(hn::LowerHalf(h8, joined), h8, at);
+    hn::StoreU(hn::LowerHalf(q8, hn::UpperHalf(h8, joined)), q8, at + hn::Lanes(h8));
+    if (HWY_UNLIKELY(anyOpen)) WorkOpenPixels<Formula>(original, c.open, at);
+}
+
+// `thousand` is 1000, an argument so that the compiler keeps one multiply where it
+// would otherwise build the constant's product from five shifts and additions.
+template <class Formula>
+HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t thousand) {
+    const std::size_t bytes = hn::Lanes(DU8());
+    const std::size_t step = bytes / 4;  // pixels a vector
+    const VI32 k = hn::Set(DI32(), thousand);
+    std::size_t x = 0;
+    // A group reads a whole vector of bytes, which must lie inside the row.
+    for (; 3 * x + bytes <= 3 * pixels; x += step) ConvertGroup<Formula>(row + 3 * x, k);
+    // The rest, worked in a copy padded with zeros.
+    for (; x < pixels; x += step) {
+        const std::size_t count = std::min(step, pixels - x);
+        HWY_ALIGN std::uint8_t part[HWY_MAX_BYTES] = {};
+        std::memcpy(part, row + 3 * x, 3 * count);
+        ConvertGroup<Formula>(part, k);
+        std::memcpy(row + 3 * x, part, 3 * count);
+    }
+}
+#endif
+
+}  // namespace
+
+#if HWY_TARGET == HWY_SCALAR
+void ForwardRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t k) {
+    ConvertRow<ForwardRule>(row, pixels, k);
+}
+void InverseRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t k) {
+    ConvertRow<InverseRule>(row, pixels, k);
+}
+#else
+void ForwardRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t k) {
+    ConvertRow<Forward>(row, pixels, k);
+}
+void InverseRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t k) {
+    ConvertRow<Inverse>(row, pixels, k);
+}
+#endif
+
+}  // namespace HWY_NAMESPACE
+}  // namespace talo
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace talo {
+
+HWY_EXPORT(ForwardRow);
+HWY_EXPORT(InverseRow);
+
+void RgbToYCbCrRow(std::uint8_t* row, std::size_t pixels) { HWY_DYNAMIC_DISPATCH(ForwardRow)(row, pixels, 1000); }
+void YCbCrToRgbRow(std::uint8_t* row, std::size_t pixels) { HWY_DYNAMIC_DISPATCH(InverseRow)(row, pixels, 1000); }
+
+}  // namespace talo
+#endif
