@@ -14,7 +14,7 @@
 namespace {
 
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kFromOption, kSizeOption, kToOption};
+constexpr std::array kOptions{kFromOption, kSizeOption, kToOption, kPngLevelOption};
 
 int RunConvert(const CParsedArgs& args) {
     if (args.positionals.size() != 2) return ReportUsage("convert", "needs IN and OUT");
@@ -24,6 +24,8 @@ int RunConvert(const CParsedArgs& args) {
     if (!request) return kExitUsage;
     const auto outType = OutputTypeFor("convert", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
+    const auto encodeOptions = EncodeOptionsFor("convert", args.Value(kPngLevelOption.name));
+    if (!encodeOptions) return kExitUsage;
 
     // The input is read whole before the output is touched.
     CRgbImage image;
@@ -33,7 +35,7 @@ int RunConvert(const CParsedArgs& args) {
         return kExitFailure;
     }
     const std::array outputs{ImageOutput{out, &image, *outType}};
-    if (const auto failure = WriteImageFiles(outputs)) {
+    if (const auto failure = WriteImageFiles(outputs, *encodeOptions)) {
         ReportCannotWrite(failure->path, failure->cause);
         return kExitFailure;
     }
@@ -44,7 +46,7 @@ int RunConvert(const CParsedArgs& args) {
 
 const CommandInfo kConvertCommand{
     "convert",
-    "convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png]",
+    "convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png] [--png-level fast|default|small]",
     "read a BMP, PNG or RAW picture and write it as BMP or PNG",
     "Reads IN and writes it to OUT as a 24-bit BMP file or an 8-bit RGB PNG file.\n"
     "IN may be \"-\" for standard input and OUT \"-\" for standard output.\n"
@@ -57,6 +59,10 @@ const CommandInfo kConvertCommand{
     "                      at least W x H bytes\n"
     "  --to bmp|png        the type of OUT, when its name does not end in .bmp or\n"
     "                      .png; standard output is BMP unless --to png is given\n"
+    "  --png-level fast|default|small\n"
+    "                      how hard a PNG OUT is compressed: default suits photos;\n"
+    "                      fast is quicker with files a little larger; small makes\n"
+    "                      screenshots and charts smaller, several times slower\n"
     "\n"
     "IN is refused when it ends before the pixels its size promises. A PNG loses\n"
     "its alpha channel and is reduced to 8 bits a sample. OUT appears whole or not\n"

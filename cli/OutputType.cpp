@@ -19,3 +19,18 @@ std::optional<ImageFormat> OutputTypeFor(std::string_view command, const std::st
     ReportUsage(command, "cannot tell the type of '" + path + "' from its name; use .bmp or .png, or --to");
     return std::nullopt;
 }
+
+std::optional<EncodeOptions> EncodeOptionsFor(std::string_view command, const std::optional<std::string>& levelWord) {
+    EncodeOptions options;
+    if (!levelWord || *levelWord == "default") return options;
+    if (*levelWord == "fast") {
+        options.pngLevel = PngLevel::Fast;
+        return options;
+    }
+    if (*levelWord == "small") {
+        options.pngLevel = PngLevel::Small;
+        return options;
+    }
+    ReportUsage(command, "unknown PNG level '" + *levelWord + "' (use fast, default or small)");
+    return std::nullopt;
+}

@@ -14,7 +14,7 @@ namespace {
 
 constexpr OptionSpec kInverseOption{"--inverse", false};
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kInverseOption, kToOption};
+constexpr std::array kOptions{kInverseOption, kToOption, kPngLevelOption};
 
 int RunYCbCr(const CParsedArgs& args) {
     if (args.positionals.size() != 2) return ReportUsage("ycbcr", "needs IN and OUT");
@@ -26,6 +26,8 @@ int RunYCbCr(const CParsedArgs& args) {
     }
     const auto outType = OutputTypeFor("ycbcr", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
+    const auto encodeOptions = EncodeOptionsFor("ycbcr", args.Value(kPngLevelOption.name));
+    if (!encodeOptions) return kExitUsage;
 
     CRgbImage image;
     std::string cause;
@@ -39,7 +41,7 @@ int RunYCbCr(const CParsedArgs& args) {
         image.RgbToYCbCr();
     }
     const std::array outputs{ImageOutput{out, &image, *outType}};
-    if (const auto failure = WriteImageFiles(outputs)) {
+    if (const auto failure = WriteImageFiles(outputs, *encodeOptions)) {
         ReportCannotWrite(failure->path, failure->cause);
         return kExitFailure;
     }
@@ -50,7 +52,7 @@ int RunYCbCr(const CParsedArgs& args) {
 
 const CommandInfo kYCbCrCommand{
     "ycbcr",
-    "ycbcr IN OUT [--inverse] [--to bmp|png]",
+    "ycbcr IN OUT [--inverse] [--to bmp|png] [--png-level fast|default|small]",
     "convert a BMP or PNG picture between RGB and YCbCr",
     "Reads the BMP or PNG file IN, converts every pixel from RGB to YCbCr (BT.601\n"
     "studio range) and writes the result to OUT, a BMP or PNG file as for convert.\n"
@@ -59,6 +61,8 @@ const CommandInfo kYCbCrCommand{
     "\n"
     "  --inverse     convert from YCbCr (as stored by this command) back to RGB\n"
     "  --to bmp|png  the type of OUT, when its name does not say it\n"
+    "  --png-level fast|default|small\n"
+    "                how hard a PNG OUT is compressed, as for convert\n"
     "\n"
     "Both directions truncate, so a round trip may lose a few levels.\n"
     "\n"
