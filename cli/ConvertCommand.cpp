@@ -1,6 +1,8 @@
-// talo-image convert IN OUT: reads a picture and writes it as BMP or PNG.
+// talo-image convert IN OUT: reads a picture and writes it as BMP, PNG, JPEG or PNM.
 
 #include <array>
+#include <charconv>
+#include <optional>
 #include <string>
 
 #include "cli/Command.h"
@@ -14,7 +16,29 @@
 namespace {
 
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kFromOption, kSizeOption, kToOption, kPngLevelOption};
+constexpr OptionSpec kQualityOption{"--quality", true};
+constexpr std::array kOptions{kFromOption, kSizeOption, kToOption, kQualityOption, kPngLevelOption, kMaxPixelsOption};
+
+// --quality Q: 1 to 100, for JPEG output; --png-level for PNG output.
+std::optional<EncodeOptions> EncodeOptionsFromArgs(const CParsedArgs& args, ImageFormat outType) {
+    auto withLevel = EncodeOptionsFor("convert", outType, args.Value(kPngLevelOption.name));
+    if (!withLevel) return std::nullopt;
+    EncodeOptions options = *withLevel;
+    const auto text = args.Value(kQualityOption.name);
+    if (!text) return options;
+    int quality = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), quality);
+    if (error != std::errc() || end != text->data() + text->size() || quality < 1 || quality > 100) {
+        ReportUsage("convert", "bad quality '" + *text + "' (use 1 to 100)");
+        return std::nullopt;
+    }
+    if (outType != ImageFormat::Jpeg) {
+        ReportUsage("convert", "--quality applies to JPEG output only");
+        return std::nullopt;
+    }
+    options.quality = quality;
+    return options;
+}
 
 int RunConvert(const CParsedArgs& args) {
     if (args.positionals.size() != 2) return ReportUsage("convert", "needs IN and OUT");
@@ -24,8 +48,8 @@ int RunConvert(const CParsedArgs& args) {
     if (!request) return kExitUsage;
     const auto outType = OutputTypeFor("convert", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
-    const auto encodeOptions = EncodeOptionsFor("convert", args.Value(kPngLevelOption.name));
-    if (!encodeOptions) return kExitUsage;
+    const auto encoding = EncodeOptionsFromArgs(args, *outType);
+    if (!encoding) return kExitUsage;
 
     // The input is read whole before the output is touched.
     CRgbImage image;
@@ -35,7 +59,7 @@ int RunConvert(const CParsedArgs& args) {
         return kExitFailure;
     }
     const std::array outputs{ImageOutput{out, &image, *outType}};
-    if (const auto failure = WriteImageFiles(outputs, *encodeOptions)) {
+    if (const auto failure = WriteImageFiles(outputs, *encoding)) {
         ReportCannotWrite(failure->path, failure->cause);
         return kExitFailure;
     }
@@ -46,31 +70,38 @@ int RunConvert(const CParsedArgs& args) {
 
 const CommandInfo kConvertCommand{
     "convert",
-    "convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png] [--png-level fast|default|small]",
-    "read a BMP, PNG or RAW picture and write it as BMP or PNG",
-    "Reads IN and writes it to OUT as a 24-bit BMP file or an 8-bit RGB PNG file.\n"
-    "IN may be \"-\" for standard input and OUT \"-\" for standard output.\n"
+    "convert IN OUT [--from TYPE] [--size WxH] [--to bmp|png|jpeg|pnm] [--quality Q]\n"
+    "        [--png-level fast|default|small] [--max-pixels N]",
+    "read a BMP, PNG, JPEG, PNM or RAW picture and write it as BMP, PNG, JPEG or PNM",
+    "Reads IN and writes it to OUT as a 24-bit BMP file, an 8-bit RGB PNG file, a\n"
+    "JPEG file or a binary PNM (P6) file. IN may be \"-\" for standard input and OUT\n"
+    "\"-\" for standard output.\n"
     "\n"
-    "  --from bmp|raw|png  the type of IN; by default its extension decides, and\n"
-    "                      another name (or \"-\") is read as PNG when it starts\n"
-    "                      with the PNG signature, else as BMP\n"
+    "  --from TYPE         the type of IN (bmp, raw, png, jpeg or pnm); by default\n"
+    "                      the content decides, whatever the name, and a name\n"
+    "                      ending in .raw is headerless RAW\n"
     "  --size WxH          width and height of a RAW input (headerless 8-bit grey,\n"
     "                      top row first); required for RAW, and the file must hold\n"
     "                      at least W x H bytes\n"
-    "  --to bmp|png        the type of OUT, when its name does not end in .bmp or\n"
-    "                      .png; standard output is BMP unless --to png is given\n"
+    "  --to TYPE           the type of OUT (bmp, png, jpeg or pnm), when its name\n"
+    "                      does not end in .bmp, .png, .jpg/.jpeg or .pnm/.ppm;\n"
+    "                      standard output is BMP unless --to says otherwise\n"
+    "  --quality Q         JPEG quality, 1 to 100 (default 90)\n"
     "  --png-level fast|default|small\n"
-    "                      how hard a PNG OUT is compressed: default suits photos;\n"
-    "                      fast is quicker with files a little larger; small makes\n"
-    "                      screenshots and charts smaller, several times slower\n"
+    "                      how hard a PNG OUT is compressed: default suits photos,\n"
+    "                      fast is quicker with files a little larger, small makes\n"
+    "                      screenshots and charts smaller at several times the time\n"
+    "  --max-pixels N      refuse a picture of more than N pixels (default: what the\n"
+    "                      buffer allows; also TALO_MAX_PIXELS)\n"
     "\n"
-    "IN is refused when it ends before the pixels its size promises. A PNG loses\n"
-    "its alpha channel and is reduced to 8 bits a sample. OUT appears whole or not\n"
-    "at all; nothing is written when IN is refused.\n"
+    "IN is refused when it ends before the pixels its header promises. A PNG loses\n"
+    "its alpha channel and is reduced to 8 bits a sample, as is a 16-bit PNM; a\n"
+    "JPEG is turned as its EXIF orientation says. OUT appears whole or not at all;\n"
+    "nothing is written when IN is refused.\n"
     "\n"
     "Example:\n"
     "  $ talo-image convert scan.raw scan.bmp --size 640x480\n"
-    "  $ talo-image convert photo.bmp - --to png | talo-image info -\n",
+    "  $ talo-image convert photo.jpg - --to png | talo-image histogram - --stats\n",
     kOptions,
     RunConvert,
 };

@@ -16,6 +16,7 @@
 #include "cli/Json.h"
 #include "cli/OutputFiles.h"
 #include "cli/OutputType.h"
+#include "cli/StandardStreams.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr OptionSpec kJsonOption{"--json", false};
 constexpr OptionSpec kChartsOption{"--charts", true};
 constexpr OptionSpec kToOption{"--to", true};
 constexpr std::array kOptions{kCsvOption, kStatsOption, kJsonOption, kChartsOption,
-                              kToOption,  kFromOption,  kSizeOption};
+                              kToOption,  kFromOption,  kSizeOption, kMaxPixelsOption};
 
 using Table = std::array<std::int32_t, 256>;
 
@@ -112,6 +113,10 @@ int RunHistogram(const CParsedArgs& args) {
     if (!request) return kExitUsage;
     const auto prefix = args.Value(kChartsOption.name);
     if (prefix && prefix->empty()) return ReportUsage("histogram", "--charts needs a PREFIX");
+    // Three pictures cannot share one standard output; "-" would only begin file names.
+    if (prefix && *prefix == kStandardStreamName) {
+        return ReportUsage("histogram", "--charts needs a PREFIX of file names, not \"-\"");
+    }
     const auto toWord = args.Value(kToOption.name);
     if (toWord && !prefix) return ReportUsage("histogram", "--to names the type of the charts; give --charts too");
     ImageFormat chartType = ImageFormat::Bmp;
@@ -149,7 +154,7 @@ int RunHistogram(const CParsedArgs& args) {
 
 const CommandInfo kHistogramCommand{
     "histogram",
-    "histogram IN [--csv | --stats | --json] [--charts PREFIX [--to bmp|png]] [--from bmp|raw|png] [--size WxH]",
+    "histogram IN [--csv | --stats | --json] [--charts PREFIX [--to TYPE]] [--from TYPE] [--size WxH] [--max-pixels N]",
     "print the colour counts or statistics of a picture; write its charts",
     "Counts how often each value 0-255 occurs in the red, green and blue channels\n"
     "of IN (\"-\" for standard input) and prints the 256 counts of each, one value\n"
@@ -165,8 +170,10 @@ const CommandInfo kHistogramCommand{
     "  --charts PREFIX   also write the three 256x256 charts exactly as TALO's window\n"
     "                    draws them: PREFIX-red.bmp, PREFIX-green.bmp, PREFIX-blue.bmp;\n"
     "                    the folder of PREFIX must exist\n"
-    "  --to bmp|png      the type of the charts (BMP unless given)\n"
-    "  --from, --size    as for convert, to read a RAW input\n"
+    "  --to TYPE         the type of the charts: bmp, png, jpeg or pnm (BMP unless\n"
+    "                    given)\n"
+    "  --from, --size, --max-pixels\n"
+    "                    as for convert\n"
     "\n"
     "The three charts are written all together or not at all.\n"
     "\n"

@@ -11,6 +11,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageInput.h"
+#include "cli/InputOptions.h"
 #include "cli/Json.h"
 #include "cli/StandardStreams.h"
 #include "formats/ImageDispatch.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr OptionSpec kJsonOption{"--json", false};
-constexpr std::array kOptions{kJsonOption};
+constexpr std::array kOptions{kJsonOption, kMaxPixelsOption};
 
 // What info says of a file, for the prose line and the JSON object alike.
 struct Description {
@@ -129,6 +130,10 @@ bool DescribeFile(const std::string& path, bool json) {
 
 int RunInfo(const CParsedArgs& args) {
     if (args.positionals.empty()) return ReportUsage("info", "needs at least one FILE");
+    if (!ApplyMaxPixels("info", args)) return kExitUsage;
+    if (NamesStandardInputTwice(args.positionals)) {
+        return ReportUsage("info", "standard input (\"-\") can be read only once");
+    }
     bool allExamined = true;
     for (const std::string& path : args.positionals) {
         if (!DescribeFile(path, args.Has(kJsonOption.name))) allExamined = false;
@@ -141,21 +146,23 @@ int RunInfo(const CParsedArgs& args) {
 
 const CommandInfo kInfoCommand{
     "info",
-    "info FILE... [--json]",
-    "describe image files and whether TALO's reader accepts them",
-    "Prints one line per file: its type, and for a BMP or PNG file its width,\n"
-    "height and bits per pixel (for BMP also the compression) as stored, then\n"
-    "whether it can be read and, if not, why; \"alpha ignored\" when a BMP file has\n"
-    "an alpha channel, which the reader drops (each pixel shows the colour it\n"
-    "stores). The type comes from the name (.bmp, .raw, .png); a file with another\n"
-    "name (or \"-\", standard input) is a PNG file when it starts with the PNG\n"
-    "signature and a BMP file when it starts with \"BM\". RAW files have no header:\n"
-    "their byte count is shown, and reading them needs a size.\n"
+    "info FILE... [--json] [--max-pixels N]",
+    "describe image files and whether TALO's readers accept them",
+    "Prints one line per file: its type, and for a picture with a header its width,\n"
+    "height and bits per pixel as stored (for BMP also the compression), then\n"
+    "whether convert would read it and, if not, why: the verdict is convert's, so a\n"
+    "PNG, JPEG or PNM file is decoded to know it (one row at a time). \"alpha\n"
+    "ignored\" when a BMP file has an alpha channel, which the reader drops. The\n"
+    "content decides the type (BMP, PNG, JPEG, PNM), whatever the name; a file named\n"
+    ".raw is headerless RAW: its byte count is shown, and reading it needs a size.\n"
     "\n"
     "  --json   one JSON object a line instead, per file: path, type, width, height,\n"
-    "           bit_count, compression, verdict (accepted, refused or needs size)\n"
-    "           and reason; unknown values are null. A file that cannot be opened\n"
-    "           gets no object, only its error line.\n"
+    "           bit_count, compression, verdict (accepted, refused or needs size),\n"
+    "           code (the verdict's stable name: ok, truncated, corrupt, ...) and\n"
+    "           reason; unknown values are null. A file that cannot be opened gets\n"
+    "           no object, only its error line.\n"
+    "  --max-pixels N\n"
+    "           as for convert\n"
     "\n"
     "A refused file is a result, not an error. Exit status 1 when a file cannot be\n"
     "opened at all; the other files are still described.\n"

@@ -29,8 +29,9 @@ const CommandInfo* FindCommand(std::string_view name) {
 int PrintOverview() {
     std::printf(
         "Usage: talo-image COMMAND [ARGUMENTS]\n\n"
-        "TALO's image core from the command line: reads BMP (every common kind), PNG\n"
-        "and headerless 8-bit grey RAW files, writes 24-bit BMP and PNG files.\n"
+        "TALO's image core from the command line: reads BMP (every common kind), PNG,\n"
+        "JPEG, binary PNM (P5, P6) and headerless 8-bit grey RAW files, writes 24-bit\n"
+        "BMP, PNG, JPEG and PNM files.\n"
         "\"-\" names standard input or output.\n\n"
         "Commands:\n");
     for (const CommandInfo* command : kCommands) {
@@ -41,6 +42,9 @@ int PrintOverview() {
     std::printf(
         "\n"
         "'talo-image help COMMAND' or 'talo-image COMMAND --help' explains a command.\n"
+        "Pictures are read up to 2,147,483,647 bytes of 24-bit rows (the width times 3\n"
+        "rounded up to a multiple of 4, times the height): 26754x26754 is the largest\n"
+        "square. An input file may hold at most 2 GiB and 1 MiB.\n"
         "Exit status: 0 success, 1 an input could not be read or an output written,\n"
         "2 wrong usage. Errors go to standard error, one line each.\n"
         "\n"

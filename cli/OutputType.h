@@ -1,5 +1,5 @@
 #pragma once
-// Which type an output is written as: BMP through the image core, or PNG.
+// Which type an output is written as: BMP, PNG, JPEG or PNM.
 
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@ std::optional<ImageFormat> OutputTypeFor(std::string_view command, const std::st
 // --png-level fast|default|small: how hard a PNG output is compressed.
 inline constexpr OptionSpec kPngLevelOption{"--png-level", true};
 
-// The writers' options from the --png-level word (absent: the default). Empty after
-// reporting the usage problem for command.
-std::optional<EncodeOptions> EncodeOptionsFor(std::string_view command, const std::optional<std::string>& levelWord);
+// The writers' options from the --png-level word (absent: the default), which only a
+// PNG output takes. Empty after reporting the usage problem for command.
+std::optional<EncodeOptions> EncodeOptionsFor(std::string_view command, ImageFormat outType,
+                                              const std::optional<std::string>& levelWord);

@@ -7,6 +7,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageInput.h"
+#include "cli/InputOptions.h"
 #include "cli/OutputFiles.h"
 #include "cli/OutputType.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr OptionSpec kInverseOption{"--inverse", false};
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kInverseOption, kToOption, kPngLevelOption};
+constexpr std::array kOptions{kInverseOption, kToOption, kPngLevelOption, kMaxPixelsOption};
 
 int RunYCbCr(const CParsedArgs& args) {
     if (args.positionals.size() != 2) return ReportUsage("ycbcr", "needs IN and OUT");
@@ -22,11 +23,12 @@ int RunYCbCr(const CParsedArgs& args) {
     const std::string& out = args.positionals[1];
     const ImageFormat inType = InputTypeOf(in, std::nullopt).value_or(ImageFormat::Unknown);
     if (inType == ImageFormat::Raw) {
-        return ReportUsage("ycbcr", "reads BMP and PNG files only (convert a RAW file first)");
+        return ReportUsage("ycbcr", "reads pictures with a header only (convert a RAW file first)");
     }
+    if (!ApplyMaxPixels("ycbcr", args)) return kExitUsage;
     const auto outType = OutputTypeFor("ycbcr", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
-    const auto encodeOptions = EncodeOptionsFor("ycbcr", args.Value(kPngLevelOption.name));
+    const auto encodeOptions = EncodeOptionsFor("ycbcr", *outType, args.Value(kPngLevelOption.name));
     if (!encodeOptions) return kExitUsage;
 
     CRgbImage image;
@@ -52,17 +54,20 @@ int RunYCbCr(const CParsedArgs& args) {
 
 const CommandInfo kYCbCrCommand{
     "ycbcr",
-    "ycbcr IN OUT [--inverse] [--to bmp|png] [--png-level fast|default|small]",
-    "convert a BMP or PNG picture between RGB and YCbCr",
-    "Reads the BMP or PNG file IN, converts every pixel from RGB to YCbCr (BT.601\n"
-    "studio range) and writes the result to OUT, a BMP or PNG file as for convert.\n"
+    "ycbcr IN OUT [--inverse] [--to TYPE] [--png-level fast|default|small] [--max-pixels N]",
+    "convert a picture between RGB and YCbCr",
+    "Reads IN (BMP, PNG, JPEG or PNM), converts every pixel from RGB to YCbCr (BT.601\n"
+    "studio range) and writes the result to OUT, of a type as for convert.\n"
     "Y, Cr and Cb are stored in the red, green and blue bytes of each pixel. IN and\n"
     "OUT may be \"-\" for standard input and output.\n"
     "\n"
     "  --inverse     convert from YCbCr (as stored by this command) back to RGB\n"
-    "  --to bmp|png  the type of OUT, when its name does not say it\n"
+    "  --to TYPE     the type of OUT (bmp, png, jpeg or pnm), when its name does\n"
+    "                not say it\n"
     "  --png-level fast|default|small\n"
     "                how hard a PNG OUT is compressed, as for convert\n"
+    "  --max-pixels N\n"
+    "                refuse a picture of more than N pixels\n"
     "\n"
     "Both directions truncate, so a round trip may lose a few levels.\n"
     "\n"

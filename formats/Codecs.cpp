@@ -5,8 +5,8 @@ const CImageCodec* CodecFor(ImageFormat format) {
         case ImageFormat::Bmp: return &BmpCodec();
         case ImageFormat::Raw: return &RawCodec();
         case ImageFormat::Png: return &PngCodec();
-        case ImageFormat::Jpeg: return nullptr;
-        case ImageFormat::Pnm: return nullptr;
+        case ImageFormat::Jpeg: return &JpegCodec();
+        case ImageFormat::Pnm: return &PnmCodec();
         case ImageFormat::Unknown: return nullptr;
     }
     return nullptr;

@@ -7,3 +7,5 @@
 const CImageCodec& BmpCodec();
 const CImageCodec& RawCodec();
 const CImageCodec& PngCodec();
+const CImageCodec& JpegCodec();
+const CImageCodec& PnmCodec();

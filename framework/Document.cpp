@@ -7,16 +7,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 #include "framework/FileDialog.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
+#include "framework/StandardIds.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
 #include "framework/core/Archive.h"
 #include "platform/File.h"
 #include "platform/FileReplacement.h"
-#include "framework/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
@@ -73,6 +74,15 @@ bool CDocument::OnNewDocument() {
     m_strPathName.clear();
     SetModifiedFlag(false);
     return true;
+}
+
+std::string OpenableFileProblem(const std::string& path) {
+    // The name's bytes, not its decoded text: a name need not be valid UTF-8.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const bool readableKind = std::filesystem::is_regular_file(status) || std::filesystem::is_block_file(status);
+    if (!error && readableKind && ::access(path.c_str(), R_OK) == 0) return std::string();
+    return OpenFailureCause(path);
 }
 
 bool CDocument::OnOpenDocument(const char* path) {

@@ -16,6 +16,11 @@ class CView;
 class CDocTemplate;
 class CArchive;
 
+// Why the file at path cannot be opened for reading, in the words the open's message
+// uses ("파일이 없습니다.", "일반 파일이 아닙니다.", ...); empty for a readable regular
+// file. Looks at the file without opening it.
+std::string OpenableFileProblem(const std::string& path);
+
 class CDocument : public CCmdTarget {
     TALO_DECLARE_DYNAMIC(CDocument)
 public:

@@ -65,6 +65,8 @@ public:
     // written, when the file's length would not fit its header. On a FIFO or device
     // the headers go out once, already complete.
     bool WriteBmp(CFile& file);
+    // The length of the file WriteBmp writes.
+    std::uint64_t GetBmpFileLength() const;
 
     // Type dispatch by extension (or by a type name given instead) and RAW files.
     // A width or height of -1 means no size is given.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -215,6 +216,16 @@ std::uint64_t CFile::GetLength() const {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) Fail("length query", errno);
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+void CFile::SetLength(std::uint64_t length) {
+    if (m_fd < 0 || m_view || m_sequential) Fail("truncate", EBADF);
+    if (length > static_cast<std::uint64_t>(INT64_MAX)) Fail("truncate", EFBIG);
+    int result;
+    do {
+        result = ::ftruncate(m_fd, static_cast<off_t>(length));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) Fail("truncate", errno);
 }
 
 void CFile::Flush() {

@@ -66,6 +66,8 @@ public:
     void SeekToBegin();
     std::uint64_t Seek(std::uint64_t offsetFromStart);
     std::uint64_t GetLength() const;
+    // Makes the file length bytes long, cutting or extending it with zeros.
+    void SetLength(std::uint64_t length);
     // Flushes written data to the storage device.
     void Flush();
     void Close();

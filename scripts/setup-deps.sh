@@ -7,16 +7,17 @@ set -euo pipefail
 
 declare -A groups=(
   # Compiler and CMake; GoogleTest; Qt Widgets, PrintSupport and Test; Xkb for the lock
-  # keys; libspng for talo-image's PNG; Highway for the image core's vector loops.
-  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev libhwy-dev"
+  # keys; libspng and libjpeg-turbo (libjpeg-dev) for the PNG and JPEG codecs; Highway
+  # for the image core's vector loops.
+  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev libjpeg-dev libhwy-dev"
   # What the window looks for only when it runs, and so its tests: the Korean font and
   # Qt's own translations.
   [run]="fonts-nanum qt6-translations-l10n"
   # The tests that look through other tools (each skips where its tool is missing):
   # strace for the order of flushes; python3, ImageMagick and Pillow for other
   # writers' BMP files; desktop-file-validate; the package test's dpkg tools and file;
-  # bash-completion for the completion test.
-  [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion"
+  # bash-completion for the completion test; lintian for the package's verdict.
+  [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion lintian"
   # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the binaries.
   [package]="dpkg-dev file"
   # Google Benchmark; stb and OpenCV as references; hyperfine for whole runs.

@@ -24,6 +24,7 @@
 #include "res/Resource.h"
 #include "res/VersionInfo.h"
 #include "tests/app/AppHarness.h"
+#include "tests/support/FileWatch.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(TaloAppTest, AFileNamedOnTheCommandLineOpensAsTheDocumentAndShowsItsPictu
         {"no argument: an untitled document", nullptr, None, true, "제목 없음 - TALO", nullptr, false},
         {"a bitmap: its picture at once", "shown.bmp", Bitmap, true, "shown.bmp - TALO", nullptr, true},
         {"a name that is not UTF-8", "caf\xe9.bmp", Bitmap, true, "caf\xef\xbf\xbd.bmp - TALO", nullptr, true},
-        {"no .bmp in the name: the document only", "notes.txt", Bitmap, true, "notes.txt - TALO", nullptr, false},
+        {"a bitmap named .txt: the content decides", "notes.txt", Bitmap, true, "notes.txt - TALO", nullptr, true},
         {"not a bitmap: the view's message", "broken.bmp", Text, true, "broken.bmp - TALO", "영상을 열 수 없습니다.",
          false},
         {"a file that cannot be opened: reported, no window", "gone.bmp", None, false, nullptr, "열 수 없습니다",
@@ -225,7 +226,8 @@ TEST_F(TaloAppTest, NewGivesBackTheUntitledCaptionAndLeavesTheImagesOnScreen) {
 
     Command(ID_FILE_NEW);
     EXPECT_EQ(Caption(), "제목 없음 - TALO");
-    EXPECT_EQ(View()->GetTotalSize(), (CSize{1024, 1024}));
+    // The picture and the chart row stay, and so does the extent that holds them.
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{3 * 256, 4 + 256}));
     const QImage shown = Grab();
     EXPECT_EQ(At(shown, 3, 3), (Rgb{0, 128, 128}));
     // Teal has red 0, green 128, blue 128: one full bar in each chart.
@@ -419,4 +421,20 @@ TEST_F(TaloAppTest, HighlightedRecentFileEntriesShowTheirPrompt) {
         menu->hide();
     }
     EXPECT_EQ(Frame()->GetStatusBar().GetPaneText(0), "준비");
+}
+
+TEST_F(TaloAppTest, APictureIsOpenedOnceWhetherNamedOnTheCommandLineOrChosenInTheDialog) {
+    const std::string path = PathIn("once.bmp");
+    WriteBytes(path, Bmp24(3, 2, Teal));
+    {
+        const talo_test::FileWatch watch(QFile::encodeName(m_dir.path()).toStdString());
+        ASSERT_TRUE(Start({path}));
+        EXPECT_EQ(At(Grab(), 2, 1), Teal(2, 1));
+        EXPECT_EQ(watch.Collect().openCount["once.bmp"], 1);
+    }
+    const talo_test::FileWatch watch(QFile::encodeName(m_dir.path()).toStdString());
+    AnswerDialog(path);
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(watch.Collect().openCount["once.bmp"], 1);
+    EXPECT_TRUE(m_messages.empty());
 }

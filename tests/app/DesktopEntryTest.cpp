@@ -1,6 +1,7 @@
 // The installed desktop entry, and the rights notice the about box shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,14 +30,22 @@ std::string DottedProductVersion() {
 
 }  // namespace
 
-TEST(DesktopEntry, OpensBmpFilesUnderTheProgramsKoreanName) {
+TEST(DesktopEntry, OpensBmpFilesWithEnglishDefaultsAndKoreanTranslations) {
     const std::string entry = ReadDesktopEntry();
     ASSERT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << TALO_DESKTOP_ENTRY;
     for (const std::string line :
-         {"Type=Application", "Name=TALO", "GenericName=영상 색상 분석기", "Exec=talo %f", "MimeType=image/bmp;",
-          "Icon=talo", "Terminal=false", "Categories=Graphics;Viewer;"}) {
+         {"Type=Application", "Name=TALO", "GenericName=Image Colour Analyser", "GenericName[ko]=영상 색상 분석기",
+          "Comment[ko]=BMP 영상을 열어 빨강, 초록, 파랑 값의 히스토그램을 봅니다", "Exec=talo %f",
+          "MimeType=image/bmp;", "Icon=talo", "Terminal=false", "Categories=Graphics;Viewer;"}) {
         SCOPED_TRACE(line);
         EXPECT_NE(entry.find("\n" + line + "\n"), std::string::npos);
+    }
+    // Keys without a locale are what a desktop in any other language shows: English.
+    std::istringstream lines(entry);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find('=') == std::string::npos || line.find('[') < line.find('=')) continue;
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     }
     // The build's version and the version block's must agree.
     EXPECT_NE(entry.find("\nX-TALO-Version=" + DottedProductVersion() + "\n"), std::string::npos);

@@ -25,8 +25,8 @@
 
 #include "app/MainFrm.h"
 #include "framework/FloatingToolWindow.h"
-#include "framework/WinApp.h"
 #include "framework/StandardIds.h"
+#include "framework/WinApp.h"
 #include "res/Resource.h"
 #include "tests/framework/qt/QtTestApp.h"
 

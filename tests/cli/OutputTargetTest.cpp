@@ -34,11 +34,11 @@ Bytes Picture() {
 }
 
 // What convert writes for Picture(), taken from a run into a new regular file.
-Bytes Converted(const talo_test::ScratchDir& dir) {
-    const ToolResult run = RunTool({"convert", "in.bmp", "reference.bmp"}, dir.Path());
+Bytes Converted(const talo_test::ScratchDir& dir, const std::string& ending = ".bmp") {
+    const ToolResult run = RunTool({"convert", "in.bmp", "reference" + ending}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.err;
-    Bytes bytes = ReadBytes(dir / "reference.bmp");
-    fs::remove(dir / "reference.bmp");
+    Bytes bytes = ReadBytes(dir / ("reference" + ending));
+    fs::remove(dir / ("reference" + ending));
     return bytes;
 }
 
@@ -78,6 +78,54 @@ TEST(OutputTarget, LinksStayLinksAndModesAndOwnersAreKept) {
         EXPECT_EQ(st.st_gid, talo_test::kNobody);
     }
     EXPECT_EQ(dir.Names(), names);  // no temporary file left
+}
+
+TEST(OutputTarget, AFolderThatRefusesNewNamesIsNamedAsTheCause) {
+    struct Case {
+        const char* name;
+        const char* target;  // in the folder "locked", which the user may not write
+        int mode;            // of the file there beforehand; 0 for none
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"a new file: the folder is to blame", "locked/new.bmp", 0, 1,
+         "talo-image: cannot write 'locked/new.bmp': the folder 'locked' cannot be written\n"},
+        {"a writable file: written into", "locked/open.bmp", 0666, 0, ""},
+        {"a writable PNG file, whose length is learned first: written into", "locked/open.png", 0666, 0, ""},
+        {"a read-only file: the file is to blame", "locked/ro.bmp", 0444, 1,
+         "talo-image: cannot write 'locked/ro.bmp': Permission denied\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const talo_test::ScratchDir dir;
+        ::chmod(dir.Path().c_str(), 0755);
+        WriteBytes(dir / "in.bmp", Picture());
+        const Bytes expected = Converted(dir, fs::path(c.target).extension().string());
+        fs::create_directory(dir / "locked");
+        if (c.mode != 0) {
+            WriteBytes(dir / c.target, Bytes{'o', 'l', 'd'});
+            ::chmod((dir / c.target).c_str(), c.mode);
+        }
+        ::chmod((dir / "locked").c_str(), 0555);
+        ToolResult run;
+        const int outcome = talo_test::RunUnprivileged([&] {
+            run = RunTool({"convert", "in.bmp", c.target}, dir.Path());
+            if (run.status != c.status) return 1;
+            return run.err == c.err ? 0 : 2;
+        });
+        ::chmod((dir / "locked").c_str(), 0755);
+        EXPECT_EQ(outcome, 0) << (talo_test::RunningAsRoot() ? "as uid 65534" : run.err);
+        if (c.mode == 0) {
+            EXPECT_TRUE(fs::is_empty(dir / "locked"));
+        }
+        if (c.mode != 0) {
+            const Bytes old{'o', 'l', 'd'};
+            EXPECT_EQ(ReadBytes(dir / c.target), c.status == 0 ? expected : old);
+            EXPECT_EQ(ModeOf(dir / c.target) & 07777, static_cast<unsigned>(c.mode));
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir / "locked"), fs::directory_iterator{}), 1);
+        }
+    }
 }
 
 TEST(OutputTarget, StandardOutputThatIsAPipeIsWrittenInPlace) {
@@ -129,7 +177,7 @@ std::vector<std::string> TracedCalls(const talo_test::ScratchDir& dir, const std
     const std::string log = (logDir / "calls").string();
     // LeakSanitizer cannot stop a traced process; a sanitizer build runs without it here.
     std::string command = "cd '" + dir.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" + log +
-                          "' -e trace=fsync,fdatasync,rename,renameat,renameat2 " TALO_IMAGE_EXE;
+                          "' -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat " TALO_IMAGE_EXE;
     for (const std::string& arg : args) command += " '" + arg + "'";
     command += " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return {};
@@ -149,9 +197,10 @@ TEST(OutputTarget, AReplacedFileIsFlushedBeforeItsRenameAndTheFolderAfter) {
     WriteBytes(dir / "old.bmp", Bytes{'o', 'l', 'd'});
     const auto replacing = TracedCalls(dir, {"convert", "in.bmp", "old.bmp"});
     if (replacing.empty()) GTEST_SKIP() << "strace is missing or may not trace here";
-    EXPECT_EQ(replacing, (std::vector<std::string>{"fsync", "renameat", "fsync"}));
-    // A new file has no old contents to lose: no flush.
-    EXPECT_EQ(TracedCalls(dir, {"convert", "in.bmp", "new.bmp"}), (std::vector<std::string>{"renameat"}));
+    // Staged without a name, linked in under a hidden one, renamed over the old file.
+    EXPECT_EQ(replacing, (std::vector<std::string>{"fsync", "linkat", "renameat", "fsync"}));
+    // A new file has no old contents to lose: no flush, and its own name at once.
+    EXPECT_EQ(TracedCalls(dir, {"convert", "in.bmp", "new.bmp"}), (std::vector<std::string>{"linkat"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// An interrupted talo-image removes the files it staged and dies by the signal.
+// An interrupted or killed talo-image leaves no file it staged and dies by the signal.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@ TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
         {"SIGINT", SIGINT, false},
         {"SIGTERM", SIGTERM, false},
         {"SIGHUP", SIGHUP, false},
+        {"SIGKILL, which no handler sees", SIGKILL, false},
         {"SIGPIPE: the reader of a FIFO target goes away", SIGPIPE, true},
     };
     for (const Case& c : cases) {
@@ -62,10 +63,11 @@ TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
             ::_exit(127);
         }
         ASSERT_GT(child, 0);
-        // Bytes in the pipe: the red chart is written and staged, the green one under way.
+        // Bytes in the pipe: the red and blue charts are written and staged, without a
+        // name, and the green one under way.
         pollfd ready{reader, POLLIN, 0};
         ASSERT_EQ(::poll(&ready, 1, 20000), 1);
-        EXPECT_TRUE(HasHiddenName(dir));
+        EXPECT_FALSE(HasHiddenName(dir));
 
         if (c.readerLeaves) {
             ::close(reader);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "image/ImageLimits.h"
 #include "tests/cli/ToolRun.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/FileBytes.h"
@@ -25,7 +29,7 @@ TEST(Usage, HelpExplainsEveryCommandWithAnExample) {
         {"info --help", {"info", "--help"}, "Usage: talo-image info FILE..."},
         {"convert --help",
          {"convert", "--help"},
-         "Usage: talo-image convert IN OUT [--from bmp|raw|png] [--size WxH] [--to bmp|png]"},
+         "Usage: talo-image convert IN OUT [--from TYPE] [--size WxH] [--to bmp|png|jpeg|pnm] [--quality Q]"},
         {"histogram -h",
          {"histogram", "-h"},
          "Usage: talo-image histogram IN [--csv | --stats | --json] [--charts PREFIX"},
@@ -45,6 +49,22 @@ TEST(Usage, HelpExplainsEveryCommandWithAnExample) {
     for (const char* command : {"info", "convert", "histogram", "ycbcr"}) {
         EXPECT_NE(overview.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
     }
+}
+
+TEST(Usage, HelpStatesTheReadersSizeLimit) {
+    // The limit in digits with thousands separators, and the largest square it admits.
+    std::string digits = std::to_string(talo::kMaxReaderImageBytes);
+    for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
+    std::int32_t side = 1;
+    while (talo::Buffer24Bytes(side + 1, side + 1, talo::kMaxReaderImageBytes)) ++side;
+    const ScratchDir dir;
+    const std::string help = RunTool({"help"}, dir.Path()).out;
+    const std::string square = std::to_string(side) + "x" + std::to_string(side);
+    // Help text is wrapped: compare with the line ends taken out.
+    std::string joined = help;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_NE(joined.find(digits + " bytes"), std::string::npos) << help;
+    EXPECT_NE(joined.find(square + " is the largest square"), std::string::npos) << help;
 }
 
 TEST(Usage, WrongCommandLinesExitWithTwoAndTouchNothing) {
@@ -88,6 +108,10 @@ TEST(Usage, WrongCommandLinesExitWithTwoAndTouchNothing) {
         {"ycbcr of a RAW file", {"ycbcr", "a.raw", "b.bmp"}},
         {"ycbcr to a RAW file", {"ycbcr", "a.bmp", "b.raw"}},
         {"--version with an argument", {"--version", "extra"}},
+        {"charts to standard output", {"histogram", "a.bmp", "--charts", "-"}},
+        {"charts to standard output, as --charts=-", {"histogram", "a.bmp", "--charts=-", "--to", "png"}},
+        {"standard input twice", {"info", "-", "-"}},
+        {"standard input twice, a file between", {"info", "-", "a.bmp", "-"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +150,12 @@ TEST(Usage, MessagesNameWhatIsWrong) {
         {"--version with an argument",
          {"--version", "extra"},
          "talo-image: --version takes no arguments (see 'talo-image help')"},
+        {"charts to standard output",
+         {"histogram", "a.bmp", "--charts", "-"},
+         "talo-image: histogram: --charts needs a PREFIX of file names, not \"-\" (see 'talo-image help histogram')"},
+        {"standard input twice",
+         {"info", "-", "-"},
+         "talo-image: info: standard input (\"-\") can be read only once (see 'talo-image help info')"},
         {"a control character in a command",
          {"con\nvert"},
          "talo-image: unknown command 'con\\nvert' (see 'talo-image help')"},

@@ -109,16 +109,71 @@ TEST(BmpWriteTargets, EachKindOfTargetIsReplacedWrittenInPlaceOrRefused) {
              return path;
          },
          false, EACCES, [&](auto& d) { holdsOld(d.File("ro.bmp")); }},
-        {"another user's writable file, not as root: refused, not taken over", Who::UnprivilegedOnRootsFile,
+        {"another user's 0666 file in a shared folder, not as root: written into, owner kept",
+         Who::UnprivilegedOnRootsFile,
          [](auto& d) {
              const std::string path = Put(d, "theirs.bmp", 0666);
              EXPECT_EQ(::chown(path.c_str(), 0, 0), 0);
              return path;
          },
-         false, EPERM,
+         true, 0,
          [&](auto& d) {
-             holdsOld(d.File("theirs.bmp"));
+             holdsNew(d.File("theirs.bmp"), 0666);
              EXPECT_EQ(LStat(d.File("theirs.bmp")).uid, 0u);
+             EXPECT_EQ(LStat(d.File("theirs.bmp")).gid, 0u);
+         }},
+        {"0666 file in a folder the user cannot write: written into, its inode kept", Who::Unprivileged,
+         [](auto& d) {
+             fs::create_directory(d.Path() / "locked");
+             const std::string path = Put(d, "locked/open.bmp", 0666);
+             ::chmod(d.File("locked").c_str(), 0555);
+             return path;
+         },
+         true, 0,
+         [&](auto& d) {
+             holdsNew(d.File("locked/open.bmp"), 0666);
+             EXPECT_TRUE(Leftovers(d.Path() / "locked").empty());
+             ::chmod(d.File("locked").c_str(), 0755);
+         }},
+        {"new file in a folder the user cannot write: refused", Who::Unprivileged,
+         [](auto& d) {
+             fs::create_directory(d.Path() / "locked");
+             ::chmod(d.File("locked").c_str(), 0555);
+             return d.File("locked/new.bmp");
+         },
+         false, EACCES,
+         [](auto& d) {
+             EXPECT_TRUE(fs::is_empty(d.Path() / "locked"));
+             ::chmod(d.File("locked").c_str(), 0755);
+         }},
+        {"0444 file in a folder the user cannot write: refused", Who::Unprivileged,
+         [](auto& d) {
+             fs::create_directory(d.Path() / "locked");
+             const std::string path = Put(d, "locked/ro.bmp", 0444);
+             ::chmod(d.File("locked").c_str(), 0555);
+             return path;
+         },
+         false, EACCES,
+         [&](auto& d) {
+             holdsOld(d.File("locked/ro.bmp"));
+             ::chmod(d.File("locked").c_str(), 0755);
+         }},
+        {"file with a second hard link: written into, both names show the new picture", Who::Unprivileged,
+         [](auto& d) {
+             const std::string path = Put(d, "one.bmp", 0666);
+             EXPECT_EQ(::link(path.c_str(), d.File("two.bmp").c_str()), 0);
+             return path;
+         },
+         true, 0,
+         [&](auto& d) {
+             holdsNew(d.File("one.bmp"), 0666);
+             holdsNew(d.File("two.bmp"), 0666);
+             struct stat one {};
+             struct stat two {};
+             EXPECT_EQ(::stat(d.File("one.bmp").c_str(), &one), 0);
+             EXPECT_EQ(::stat(d.File("two.bmp").c_str(), &two), 0);
+             EXPECT_EQ(one.st_ino, two.st_ino);
+             EXPECT_EQ(one.st_nlink, 2u);
          }},
         {"another user's file, as root: replaced, owner and group kept", Who::Root,
          [](auto& d) {
@@ -357,6 +412,24 @@ TEST(BmpWriteTargets, AFullFileSystemLeavesTheOldFileWholeAndNoTemporary) {
     image.Clear();
     errno = 0;
     EXPECT_FALSE(image.SaveBmp(target.c_str()));
+    EXPECT_EQ(talo_test::ReadBytes(target), kOld);
+    EXPECT_TRUE(Leftovers(full.Dir().Path()).empty());
+}
+
+TEST(BmpWriteTargets, AFileWrittenIntoThatCannotHoldThePictureIsLeftAsItWas) {
+    // The room is reserved before the first byte goes over the old ones.
+    FullFileSystem full;
+    if (!full.Mounted()) GTEST_SKIP() << "a 64 KiB tmpfs cannot be mounted here (needs root and CAP_SYS_ADMIN)";
+    const std::string target = Put(full.Dir(), "open.bmp", 0666);
+    ::chmod(full.Dir().Path().c_str(), 0555);  // no new names: the file is written into
+    const int outcome = talo_test::RunUnprivileged([&] {
+        CRgbImage image(200, 200);  // 120 KiB
+        image.Clear();
+        errno = 0;
+        return image.SaveBmp(target.c_str()) ? 0 : errno;
+    });
+    ::chmod(full.Dir().Path().c_str(), 0755);
+    EXPECT_EQ(outcome, ENOSPC);
     EXPECT_EQ(talo_test::ReadBytes(target), kOld);
     EXPECT_TRUE(Leftovers(full.Dir().Path()).empty());
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a configured build folder, unpacks it into a scratch
 # root and checks what it holds: the file list, stripped programs, the dependencies,
-# and an unpacked talo-image that runs.
+# hardening of the programs, the dependencies, the changelog, an unpacked talo-image
+# that runs, and lintian's verdict where lintian is installed (no error or warning).
 # Usage: check_package.sh BUILD_DIR VERSION. Exit 77 (skipped) without dpkg-deb.
 set -euo pipefail
 build=$1
@@ -33,6 +34,7 @@ expected=(
   usr/share/man/man1/talo-image.1.gz
   usr/share/bash-completion/completions/talo-image
   usr/share/doc/talo/copyright
+  usr/share/doc/talo/changelog.gz
 )
 actual=$(cd "$scratch/root" && find . -type f | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
@@ -44,15 +46,47 @@ for program in talo talo-image; do
   fi
 done
 
+# Debian's hardening: position-independent, relocations read-only and bound at start,
+# the stack protector and fortified functions.
+for program in talo talo-image; do
+  elf="$scratch/root/usr/bin/$program"
+  readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "$program is not position-independent"
+  readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no read-only relocations (-z relro)"
+  readelf -dW "$elf" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' || fail "$program does not bind at start (-z now)"
+  symbols=$(readelf --dyn-syms -W "$elf")
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
+  grep -qE '__[a-z0-9_]+_chk@' <<<"$symbols" || fail "$program calls no fortified function"
+done
+
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-nanum qt6-translations-l10n libspng0 libqt6widgets6 libc6; do
+for needed in fonts-nanum libspng0 libqt6widgets6 libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
+# Qt's translations only translate its dialogs: recommended, not required.
+[[ $depends != *qt6-translations-l10n* ]] || fail "Depends names qt6-translations-l10n: $depends"
+[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-translations-l10n* ]] || fail "Recommends lacks qt6-translations-l10n"
+changelog=$(gzip -dc "$scratch/root/usr/share/doc/talo/changelog.gz" | head -n1)
+[[ $changelog == "talo ($version) "* ]] || fail "the changelog's latest entry is not $version: $changelog"
 [ "$(dpkg-deb -f "$deb" Package)" = talo ] || fail "package name is not talo"
 
 out=$("$scratch/root/usr/bin/talo-image" --version) || fail "the unpacked talo-image does not run"
 [ "$out" = "talo-image $version" ] || fail "talo-image --version says '$out'"
 gzip -t "$scratch/root/usr/share/man/man1/talo-image.1.gz" || fail "man page is not gzip"
+
+if command -v lintian >/dev/null; then
+  # Errors and warnings fail; information and pedantic notes are shown.
+  status=0
+  lintian -EvIL +pedantic "$deb" >"$scratch/lintian.log" 2>&1 || status=$?
+  grep -E '^(I|P|X|O): ' "$scratch/lintian.log" || true
+  # 0: clean, 1: tags of error level; anything else is lintian itself failing.
+  if [ "$status" -gt 1 ]; then
+    fail "lintian did not run (exit $status):"$'\n'"$(cat "$scratch/lintian.log")"
+  elif grep -qE '^(E|W): ' "$scratch/lintian.log"; then
+    fail "lintian:"$'\n'"$(grep -E '^(E|W): ' "$scratch/lintian.log")"
+  fi
+else
+  echo "note: lintian is not installed; the package was not linted"
+fi
 
 [ $failures -eq 0 ] && echo "package $(basename "$deb") checked"
 exit $((failures != 0))

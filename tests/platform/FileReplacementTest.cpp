@@ -4,15 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sched.h>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/FileReplacement.h"
@@ -66,7 +72,7 @@ TEST_F(FileReplacementTest, NothingIsVisibleBeforeCommitAndAnUncommittedFileVani
         ASSERT_TRUE(replacement.Begin(PathOf("old.txt").c_str()));
         replacement.File().Write("new contents", 12);
         EXPECT_EQ(Read("old.txt"), "old");
-        EXPECT_EQ(Temporaries({"old.txt"}).size(), 1u);
+        EXPECT_TRUE(Temporaries({"old.txt"}).empty());  // staged without a name
     }
     EXPECT_EQ(Read("old.txt"), "old");
     EXPECT_EQ(Names(), (std::set<std::string>{"old.txt"}));
@@ -91,7 +97,7 @@ TEST_F(FileReplacementTest, SeveralFilesAppearTogetherOrNotAtAll) {
         r.File().Write(name.data(), name.size());
         order.push_back(&r);
     }
-    EXPECT_EQ(Temporaries({"green.bmp"}).size(), 3u);
+    EXPECT_TRUE(Temporaries({"green.bmp"}).empty());
     EXPECT_FALSE(fs::exists(PathOf("red.bmp")));
     EXPECT_EQ(Read("green.bmp"), "old green");
 
@@ -145,21 +151,91 @@ TEST_F(FileReplacementTest, ARenameFailingAfterAnotherTakesBackTheFileAlreadyCre
     EXPECT_TRUE(fs::is_empty(PathOf("a")));
 }
 
-TEST_F(FileReplacementTest, RemoveStagedFilesTakesAwayEveryTemporaryFileAndNoTarget) {
-    Put("kept.txt", "kept");
-    CFileReplacement replacing;
-    CFileReplacement creating;
-    ASSERT_TRUE(replacing.Begin(PathOf("kept.txt").c_str()));
-    ASSERT_TRUE(creating.Begin(PathOf("new.txt").c_str()));
-    EXPECT_EQ(Temporaries({"kept.txt"}).size(), 2u);
+// Runs body in a child process that sees an empty /proc, where unnamed files cannot be
+// linked and the replacement falls back to named temporary files; -1 when such a
+// child cannot be made here (it needs root).
+int WithoutProc(const std::function<int()>& body) {
+    if (!talo_test::RunningAsRoot()) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0) {
+            ::_exit(255);
+        }
+        ::_exit(body() & 0xFF);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
 
-    CFileReplacement::RemoveStagedFiles();
-    EXPECT_EQ(Names(), (std::set<std::string>{"kept.txt"}));
-    EXPECT_EQ(Read("kept.txt"), "kept");
-    // What was removed cannot be committed; the targets stay as they were.
-    EXPECT_FALSE(replacing.Commit());
-    EXPECT_EQ(Read("kept.txt"), "kept");
-    EXPECT_EQ(Names(), (std::set<std::string>{"kept.txt"}));
+TEST_F(FileReplacementTest, WithoutUnnamedFilesANamedTemporaryIsStagedAndRemovedOnEveryPath) {
+    Put("kept.txt", "kept");
+    const int outcome = WithoutProc([&] {
+        {
+            CFileReplacement replacing;
+            CFileReplacement creating;
+            if (!replacing.Begin(PathOf("kept.txt").c_str()) || !creating.Begin(PathOf("new.txt").c_str())) return 10;
+            if (Temporaries({"kept.txt"}).size() != 2u) return 11;
+            // What a signal handler does: the named files go, the targets stay.
+            CFileReplacement::RemoveStagedFiles();
+            if (Names() != std::set<std::string>{"kept.txt"} || Read("kept.txt") != "kept") return 12;
+            if (replacing.Commit()) return 13;  // what was removed cannot be committed
+        }
+        CFileReplacement replacement;
+        if (!replacement.Begin(PathOf("kept.txt").c_str())) return 14;
+        replacement.File().Write("new", 3);
+        if (Temporaries({"kept.txt"}).size() != 1u) return 15;
+        if (!replacement.Commit()) return 16;
+        return Read("kept.txt") == "new" && Names() == std::set<std::string>{"kept.txt"} ? 0 : 17;
+    });
+    if (outcome == -1) GTEST_SKIP() << "a mount namespace without /proc needs root";
+    EXPECT_EQ(outcome, 0);
+}
+
+TEST_F(FileReplacementTest, AProcessKilledBeforeCommitLeavesTheFolderAsItWas) {
+    // SIGKILL cannot be caught: nothing of ours may have a name until Commit links it.
+    enum class Point { AfterBegin, HalfWritten, AllWrittenAndFlushed };
+    struct Case {
+        const char* name;
+        bool replacing;
+        Point point;
+    };
+    const Case cases[] = {
+        {"replacing, killed while staging", true, Point::AfterBegin},
+        {"replacing, killed while writing", true, Point::HalfWritten},
+        {"replacing, killed before the rename", true, Point::AllWrittenAndFlushed},
+        {"creating, killed while writing", false, Point::HalfWritten},
+        {"creating, killed before the link", false, Point::AllWrittenAndFlushed},
+    };
+    const std::string contents(1 << 20, 'n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.replacing) Put("target.bin", "old");
+        const std::set<std::string> before = Names();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            CFileReplacement replacement;
+            if (!replacement.Begin(PathOf("target.bin").c_str(), contents.size())) ::_exit(1);
+            if (c.point != Point::AfterBegin) replacement.File().Write(contents.data(), contents.size() / 2);
+            if (c.point == Point::AllWrittenAndFlushed) {
+                replacement.File().Write(contents.data(), contents.size() - contents.size() / 2);
+                replacement.File().Flush();
+            }
+            ::kill(::getpid(), SIGKILL);
+            ::_exit(2);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        EXPECT_EQ(Names(), before);
+        if (c.replacing) {
+            EXPECT_EQ(Read("target.bin"), "old");
+        }
+        fs::remove(PathOf("target.bin"));
+    }
 }
 
 }  // namespace

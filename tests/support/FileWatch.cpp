@@ -7,7 +7,7 @@
 namespace talo_test {
 
 FileWatch::FileWatch(const std::filesystem::path& dir) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (m_fd < 0 || inotify_add_watch(m_fd, dir.c_str(), IN_OPEN | IN_CREATE) < 0)
+    if (m_fd < 0 || inotify_add_watch(m_fd, dir.c_str(), IN_OPEN | IN_CLOSE | IN_CREATE) < 0)
         ADD_FAILURE() << "inotify unavailable";
 }
 
@@ -25,7 +25,11 @@ FileWatch::Seen FileWatch::Collect() const {
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             if (event->len > 0) {
-                if (event->mask & IN_OPEN) seen.opened.insert(event->name);
+                // Closes are watched too, only so that two opens in a row stay two events.
+                if (event->mask & IN_OPEN) {
+                    seen.opened.insert(event->name);
+                    ++seen.openCount[event->name];
+                }
                 if (event->mask & IN_CREATE) seen.created.insert(event->name);
             }
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);

@@ -3,6 +3,7 @@
 // inotify, so that the code under test needs no hooks.
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -20,6 +21,7 @@ public:
     struct Seen {
         std::set<std::string> opened;
         std::set<std::string> created;
+        std::map<std::string, int> openCount;  // how often each was opened
     };
 
     // Everything done before this call is already seen.
