@@ -19,7 +19,7 @@ namespace {
 
 constexpr OptionSpec kInverseOption{"--inverse", false};
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kInverseOption,   kToOption,        kMaxPixelsOption,
+constexpr std::array kOptions{kInverseOption,   kToOption,        kPngLevelOption, kMaxPixelsOption,
                               kFilesFromOption, kOutputDirOption, kNoSyncOption};
 
 // Pictures with a header, by their content; a RAW file is refused by its name.
@@ -38,7 +38,9 @@ int RunYCbCr(const CParsedArgs& args) {
                                      ? PictureChange([](CRgbImage& image) { image.YCbCrToRgb(); })
                                      : PictureChange([](CRgbImage& image) { image.RgbToYCbCr(); });
     const auto requestFor = [&](const std::string& in) { return RequestFor(in, args); };
-    const auto encodingFor = [](ImageFormat) { return std::optional<EncodeOptions>(EncodeOptions{}); };
+    const auto encodingFor = [&](ImageFormat type) {
+        return EncodeOptionsFor("ycbcr", type, args.Value(kPngLevelOption.name));
+    };
     if (args.Has(kOutputDirOption.name) || args.Has(kFilesFromOption.name)) {
         return RunPictureBatch("ycbcr", args, requestFor, encodingFor, change);
     }
@@ -49,16 +51,18 @@ int RunYCbCr(const CParsedArgs& args) {
     if (!request) return kExitUsage;
     const auto outType = OutputTypeFor("ycbcr", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
+    const auto encoding = encodingFor(*outType);
+    if (!encoding) return kExitUsage;
     CRunDurability durability(!args.Has(kNoSyncOption.name), false);
-    return ConvertPicture(in, *request, out, *outType, EncodeOptions{}, change, durability.ForCommit()) ? kExitSuccess
-                                                                                                        : kExitFailure;
+    return ConvertPicture(in, *request, out, *outType, *encoding, change, durability.ForCommit()) ? kExitSuccess
+                                                                                                  : kExitFailure;
 }
 
 }  // namespace
 
 const CommandInfo kYCbCrCommand{
     "ycbcr",
-    "ycbcr IN OUT [--inverse] [--to TYPE] [--max-pixels N] [--no-sync]\n"
+    "ycbcr IN OUT [--inverse] [--to TYPE] [--png-level fast|default|small] [--max-pixels N] [--no-sync]\n"
     "       talo-image ycbcr IN... [--files-from FILE] --output-dir DIR [--inverse] [--to TYPE] [OPTIONS]",
     "convert a picture between RGB and YCbCr",
     "Reads IN (BMP, PNG, JPEG or PNM), converts every pixel from RGB to YCbCr (BT.601\n"
@@ -69,6 +73,8 @@ const CommandInfo kYCbCrCommand{
     "  --inverse     convert from YCbCr (as stored by this command) back to RGB\n"
     "  --to TYPE     the type of OUT (bmp, png, jpeg or pnm), when its name does\n"
     "                not say it\n"
+    "  --png-level fast|default|small\n"
+    "                how hard a PNG OUT is compressed, as for convert\n"
     "  --max-pixels N\n"
     "                refuse a picture of more than N pixels\n"
     "  --output-dir DIR, --files-from FILE, --no-sync\n"
