@@ -22,7 +22,7 @@ def noise(height, width, seed=1):
 SHAPES = [(1, 1), (2, 3), (5, 7), (64, 33)]  # odd widths pad BMP rows
 
 
-@pytest.mark.parametrize("fmt", ["bmp", "png"])
+@pytest.mark.parametrize("fmt", ["bmp", "png", "pnm"])
 @pytest.mark.parametrize("shape", SHAPES)
 def test_a_saved_picture_loads_back_the_same(tmp_path, fmt, shape):
     picture = noise(*shape)
@@ -37,6 +37,23 @@ def test_a_saved_picture_loads_back_the_same(tmp_path, fmt, shape):
         back = talo.load(source)
         assert back.dtype == np.uint8 and back.shape == shape + (3,)
         assert np.array_equal(back, picture)
+
+
+def test_jpeg_is_written_and_read_as_talo_image_does(tmp_path):
+    """JPEG loses detail: the module's file is the tool's, byte for byte, and reads
+    back as the tool reads it, near the picture."""
+    y, x = np.mgrid[0:48, 0:64]
+    smooth = np.stack([x * 4, y * 5, (x + y) * 2], axis=-1).astype(np.uint8)
+    talo.save(tmp_path / "smooth.bmp", smooth)
+    talo.save(tmp_path / "ours.jpg", smooth)
+    status, _, err = run_tool("convert", str(tmp_path / "smooth.bmp"), str(tmp_path / "tools.jpg"))
+    assert status == 0, err
+    assert (tmp_path / "ours.jpg").read_bytes() == (tmp_path / "tools.jpg").read_bytes()
+    status, _, err = run_tool("convert", str(tmp_path / "ours.jpg"), str(tmp_path / "back.bmp"))
+    assert status == 0, err
+    back = talo.load(tmp_path / "ours.jpg")
+    assert np.array_equal(back, talo.load(tmp_path / "back.bmp"))
+    assert np.abs(back.astype(int) - smooth).mean() < 2
 
 
 def test_a_picture_loads_as_talo_image_converts_it(tmp_path):
