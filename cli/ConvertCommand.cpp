@@ -17,11 +17,13 @@ namespace {
 
 constexpr OptionSpec kToOption{"--to", true};
 constexpr OptionSpec kQualityOption{"--quality", true};
-constexpr std::array kOptions{kFromOption, kSizeOption, kToOption, kQualityOption, kMaxPixelsOption};
+constexpr std::array kOptions{kFromOption, kSizeOption, kToOption, kQualityOption, kPngLevelOption, kMaxPixelsOption};
 
-// --quality Q: 1 to 100, for JPEG output.
+// --quality Q: 1 to 100, for JPEG output; --png-level for PNG output.
 std::optional<EncodeOptions> EncodeOptionsFromArgs(const CParsedArgs& args, ImageFormat outType) {
-    EncodeOptions options;
+    auto withLevel = EncodeOptionsFor("convert", outType, args.Value(kPngLevelOption.name));
+    if (!withLevel) return std::nullopt;
+    EncodeOptions options = *withLevel;
     const auto text = args.Value(kQualityOption.name);
     if (!text) return options;
     int quality = 0;
@@ -68,7 +70,8 @@ int RunConvert(const CParsedArgs& args) {
 
 const CommandInfo kConvertCommand{
     "convert",
-    "convert IN OUT [--from TYPE] [--size WxH] [--to bmp|png|jpeg|pnm] [--quality Q] [--max-pixels N]",
+    "convert IN OUT [--from TYPE] [--size WxH] [--to bmp|png|jpeg|pnm] [--quality Q]\n"
+    "        [--png-level fast|default|small] [--max-pixels N]",
     "read a BMP, PNG, JPEG, PNM or RAW picture and write it as BMP, PNG, JPEG or PNM",
     "Reads IN and writes it to OUT as a 24-bit BMP file, an 8-bit RGB PNG file, a\n"
     "JPEG file or a binary PNM (P6) file. IN may be \"-\" for standard input and OUT\n"
@@ -84,6 +87,10 @@ const CommandInfo kConvertCommand{
     "                      does not end in .bmp, .png, .jpg/.jpeg or .pnm/.ppm;\n"
     "                      standard output is BMP unless --to says otherwise\n"
     "  --quality Q         JPEG quality, 1 to 100 (default 90)\n"
+    "  --png-level fast|default|small\n"
+    "                      how hard a PNG OUT is compressed: default suits photos,\n"
+    "                      fast is quicker with files a little larger, small makes\n"
+    "                      screenshots and charts smaller at several times the time\n"
     "  --max-pixels N      refuse a picture of more than N pixels (default: what the\n"
     "                      buffer allows; also TALO_MAX_PIXELS)\n"
     "\n"

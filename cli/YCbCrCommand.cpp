@@ -15,7 +15,7 @@ namespace {
 
 constexpr OptionSpec kInverseOption{"--inverse", false};
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kInverseOption, kToOption, kMaxPixelsOption};
+constexpr std::array kOptions{kInverseOption, kToOption, kPngLevelOption, kMaxPixelsOption};
 
 int RunYCbCr(const CParsedArgs& args) {
     if (args.positionals.size() != 2) return ReportUsage("ycbcr", "needs IN and OUT");
@@ -28,6 +28,8 @@ int RunYCbCr(const CParsedArgs& args) {
     if (!ApplyMaxPixels("ycbcr", args)) return kExitUsage;
     const auto outType = OutputTypeFor("ycbcr", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
+    const auto encodeOptions = EncodeOptionsFor("ycbcr", *outType, args.Value(kPngLevelOption.name));
+    if (!encodeOptions) return kExitUsage;
 
     CRgbImage image;
     std::string cause;
@@ -41,7 +43,7 @@ int RunYCbCr(const CParsedArgs& args) {
         image.RgbToYCbCr();
     }
     const std::array outputs{ImageOutput{out, &image, *outType}};
-    if (const auto failure = WriteImageFiles(outputs)) {
+    if (const auto failure = WriteImageFiles(outputs, *encodeOptions)) {
         ReportCannotWrite(failure->path, failure->cause);
         return kExitFailure;
     }
@@ -52,7 +54,7 @@ int RunYCbCr(const CParsedArgs& args) {
 
 const CommandInfo kYCbCrCommand{
     "ycbcr",
-    "ycbcr IN OUT [--inverse] [--to TYPE] [--max-pixels N]",
+    "ycbcr IN OUT [--inverse] [--to TYPE] [--png-level fast|default|small] [--max-pixels N]",
     "convert a picture between RGB and YCbCr",
     "Reads IN (BMP, PNG, JPEG or PNM), converts every pixel from RGB to YCbCr (BT.601\n"
     "studio range) and writes the result to OUT, of a type as for convert.\n"
@@ -62,6 +64,8 @@ const CommandInfo kYCbCrCommand{
     "  --inverse     convert from YCbCr (as stored by this command) back to RGB\n"
     "  --to TYPE     the type of OUT (bmp, png, jpeg or pnm), when its name does\n"
     "                not say it\n"
+    "  --png-level fast|default|small\n"
+    "                how hard a PNG OUT is compressed, as for convert\n"
     "  --max-pixels N\n"
     "                refuse a picture of more than N pixels\n"
     "\n"

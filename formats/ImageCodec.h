@@ -36,9 +36,16 @@ struct DecodeOptions {
     bool verifyOnly = false;
 };
 
+// How hard the PNG writer compresses. Fast and Default suit photos: zlib's run-length
+// strategy behind one row filter (Fast) or the better of two for each row (Default);
+// Small tries every filter for each row and zlib's level 9, for screenshots and
+// charts, several times slower.
+enum class PngLevel { Fast, Default, Small };
+
 struct EncodeOptions {
     int quality = 90;          // JPEG, 1 to 100
     bool progressive = false;  // JPEG: progressive scans instead of one baseline scan
+    PngLevel pngLevel = PngLevel::Default;
 };
 
 // What a file holds as stored, as far as its header tells.

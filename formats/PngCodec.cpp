@@ -104,6 +104,28 @@ void FinishRows(CRgbImage& image) {
     }
 }
 
+// The zlib strategy, level and row filters of each PNG level, chosen from measurements
+// of photos, screenshots, charts and noise (bench/README.md). libspng's own default
+// (level 6, Z_FILTERED, every filter tried on every row) took as long as Pillow's
+// default; zlib's run-length strategy is several times faster and on photos as small.
+int SetCompression(spng_ctx* context, PngLevel level) {
+    // zlib's strategy numbers, which libspng passes through.
+    constexpr int kZFiltered = 1, kZRle = 3;
+    struct Settings {
+        int level, strategy, filters;
+    };
+    Settings settings{};
+    switch (level) {
+        case PngLevel::Fast: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG}; break;
+        case PngLevel::Default: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG | SPNG_FILTER_CHOICE_PAETH}; break;
+        case PngLevel::Small: settings = {9, kZFiltered, SPNG_FILTER_CHOICE_ALL}; break;
+    }
+    int error = spng_set_option(context, SPNG_IMG_COMPRESSION_LEVEL, settings.level);
+    if (error == 0) error = spng_set_option(context, SPNG_IMG_COMPRESSION_STRATEGY, settings.strategy);
+    if (error == 0) error = spng_set_option(context, SPNG_FILTER_CHOICE, settings.filters);
+    return error;
+}
+
 class CPngCodec final : public CImageCodec {
 public:
     ImageFormat Format() const override { return ImageFormat::Png; }
@@ -153,7 +175,7 @@ public:
         return FormatResult::Success();
     }
 
-    FormatResult Encode(CRgbImage& image, const EncodeOptions& /*options*/, CFile& file) const override {
+    FormatResult Encode(CRgbImage& image, const EncodeOptions& options, CFile& file) const override {
         const std::int32_t width = image.GetWidth();
         const std::int32_t height = image.GetHeight();
         if (width <= 0 || height <= 0)
@@ -168,6 +190,7 @@ public:
         header.bit_depth = 8;
         header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
         int error = spng_set_ihdr(context.get(), &header);
+        if (error == 0) error = SetCompression(context.get(), options.pngLevel);
         if (error == 0)
             error = spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG,
                                       SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);

@@ -120,6 +120,8 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* target) {
         if (pane.id == ID_SEPARATOR || pane.label.isNull()) continue;
         CCmdUI ui(pane.id);
         const bool on = target->OnCmdMsg(pane.id, &ui) && ui.m_enabled;
-        pane.label->setText(on ? QString::fromStdString(pane.text) : QString());
+        // A handler's text replaces the indicator's string, which then only sizes the pane.
+        const std::string& text = ui.m_text ? *ui.m_text : pane.text;
+        pane.label->setText(on ? QString::fromStdString(text) : QString());
     }
 }
