@@ -20,5 +20,7 @@ inline constexpr std::array kChartScales{ChartScale::Range, ChartScale::Max, Cha
 std::string_view ChartScaleWord(ChartScale scale);
 std::optional<ChartScale> ChartScaleFromWord(std::string_view word);
 
-// The bar height of every value of one channel's counts under the scale.
+// The bar height of every value of one channel's counts under the scale; 64-bit
+// counts are totals of many pictures, in double precision as the rule has it.
 std::array<std::int32_t, 256> ChartBarHeights(const std::array<std::int32_t, 256>& counts, ChartScale scale);
+std::array<std::int32_t, 256> ChartBarHeights(const std::array<std::uint64_t, 256>& counts, ChartScale scale);

@@ -5,6 +5,7 @@
 
 #include "analysis/BarHeight.h"
 #include "analysis/Histogram.h"
+#include "analysis/HistogramSum.h"
 
 namespace {
 
@@ -40,9 +41,15 @@ void DrawHistogramChart(const std::array<std::int32_t, 256>& counts, ChartScale 
 void BuildHistogramCharts(const CRgbImage& source, CRgbImage& red, CRgbImage& green, CRgbImage& blue,
                           ChartScale scale) {
     // Counted before any chart is sized, so the source may even be one of the charts.
-    const ChannelCounts counts = CountChannels(source);
-    const Heights heights[] = {ChartBarHeights(counts.red, scale), ChartBarHeights(counts.green, scale),
-                               ChartBarHeights(counts.blue, scale)};
+    ChannelTotals totals;
+    AddCounts(totals, CountChannels(source));
+    BuildHistogramCharts(totals, red, green, blue, scale);
+}
+
+void BuildHistogramCharts(const ChannelTotals& totals, CRgbImage& red, CRgbImage& green, CRgbImage& blue,
+                          ChartScale scale) {
+    const Heights heights[] = {ChartBarHeights(totals.red, scale), ChartBarHeights(totals.green, scale),
+                               ChartBarHeights(totals.blue, scale)};
     CRgbImage* const charts[] = {&red, &green, &blue};
     for (CRgbImage* chart : charts) chart->Create(talo::kChartSide, talo::kChartSide);
     // All three blanked before any bar is drawn, so charts passed twice still end up

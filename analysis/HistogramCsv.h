@@ -6,9 +6,12 @@
 #include <string>
 
 #include "analysis/Histogram.h"
+#include "analysis/HistogramSum.h"
 #include "analysis/YCbCrCounts.h"
 
 // Header "value,red,green,blue".
 std::string HistogramCsv(const ChannelCounts& counts);
+// The same for the totals of many pictures.
+std::string HistogramCsv(const ChannelTotals& totals);
 // Header "value,y,cb,cr".
 std::string HistogramCsv(const YCbCrCounts& counts);

@@ -20,11 +20,13 @@
 #include "app/HistogramExport.h"
 #include "app/MainFrm.h"
 #include "app/TALOView.h"
+#include "framework/BackgroundWork.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/StandardIds.h"
 #include "framework/WaitCursor.h"
 #include "framework/WinApp.h"
+#include "platform/JobProgress.h"
 #include "res/Resource.h"
 
 namespace {
@@ -95,7 +97,8 @@ QImage ToQImage(const CRgbImage& picture, const PixelRegion& region) {
 }  // namespace
 
 TALO_BEGIN_COMMAND_TABLE(CHistogramWorkbench, CCmdTarget)
-    TALO_COMMAND(ID_HISTOGRAM_YCBCR, &CHistogramWorkbench::OnHistogramYCbCr)
+    TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM_YCBCR, &CHistogramWorkbench::OnHistogramYCbCr,
+                             &CHistogramWorkbench::OnUpdatePictureWork)
     TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM_SCALE_RANGE, &CHistogramWorkbench::OnScale<ChartScale::Range>,
                              &CHistogramWorkbench::OnUpdateScale<ChartScale::Range>)
     TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM_SCALE_MAX, &CHistogramWorkbench::OnScale<ChartScale::Max>,
@@ -149,21 +152,20 @@ void CHistogramWorkbench::SaveSettings() const {
     settings->setValue(kAutoRefreshKey, m_autoRefresh);
 }
 
-const CRgbImage& CHistogramWorkbench::ShownPicture() const { return m_channel ? m_plane : m_view.GetImage(); }
+const CRgbImage& CHistogramWorkbench::ShownPicture() const {
+    const bool planeMade = m_plane.GetWidth() == m_view.GetImage().GetWidth() &&
+                           m_plane.GetHeight() == m_view.GetImage().GetHeight() && m_plane.GetWidth() > 0;
+    return m_channel && planeMade ? m_plane : m_view.GetImage();
+}
 
 void CHistogramWorkbench::PictureOpened() {
     m_selection.Clear();
     m_pane.Blank();
     m_plane = CRgbImage();
-    if (m_channel) {
-        const CWaitCursor busy;
-        m_plane = ChannelPlane(m_view.GetImage(), *m_channel);
-    }
-    if (m_autoRefresh) {
-        Count(m_kind);
-        return;
-    }
     SetStatusText({});
+    if (m_channel || m_autoRefresh) {
+        Run(m_channel, m_autoRefresh ? std::optional<HistogramKind>(m_kind) : std::nullopt);
+    }
 }
 
 void CHistogramWorkbench::CountRgb() { Count(HistogramKind::Rgb); }
@@ -171,14 +173,37 @@ void CHistogramWorkbench::CountRgb() { Count(HistogramKind::Rgb); }
 void CHistogramWorkbench::CountYCbCr() { Count(HistogramKind::YCbCr); }
 
 void CHistogramWorkbench::Count(HistogramKind kind) {
-    {
-        const CWaitCursor busy;
-        m_kind = kind;
-        m_pane.Count(m_view.GetImage(), m_selection.Region(), kind, m_scale);
-    }
-    SetStatusText(m_pane.CountedText());
-    m_view.UpdateExtent();
-    Repaint();
+    m_kind = kind;
+    Run(std::nullopt, kind);
+}
+
+void CHistogramWorkbench::Run(std::optional<PictureChannel> plane, std::optional<HistogramKind> count) {
+    struct Results {
+        CRgbImage plane;
+        CHistogramPane pane;
+    };
+    // The picture stays put while the job runs: the commands that would replace it are greyed.
+    const CRgbImage* picture = &m_view.GetImage();
+    const std::optional<PixelRegion> region = m_selection.Region();
+    const ChartScale scale = m_scale;
+    auto results = std::make_shared<Results>();
+    const auto work = [picture, region, scale, plane, count, results](talo::JobProgress&) {
+        if (plane) results->plane = ChannelPlane(*picture, *plane);
+        if (count) results->pane.Count(*picture, region, *count, scale);
+    };
+    const auto done = [this, plane, count, results](bool cancelled) {
+        if (cancelled) return;
+        if (plane && m_channel == plane) m_plane = results->plane;
+        if (count) {
+            m_pane = results->pane;
+            m_pane.SetScale(m_scale);  // as it may have been chosen meanwhile
+            SetStatusText(m_pane.CountedText());
+            m_view.UpdateExtent();
+        }
+        Repaint();
+    };
+    const char* what = count ? "히스토그램을 세는 중" : "채널을 만드는 중";
+    CBackgroundWork::Start(what, work, done, m_view.GetWidget());
 }
 
 void CHistogramWorkbench::Select(const std::optional<PixelRegion>& region) {
@@ -302,16 +327,18 @@ void CHistogramWorkbench::OnChannel() {
 
 template <int C>
 void CHistogramWorkbench::OnUpdateChannel(CCmdUI* ui) {
+    ui->Enable(!CBackgroundWork::IsRunning());
     ui->SetCheck(m_channel == ChannelOf(C));
 }
 
+void CHistogramWorkbench::OnUpdatePictureWork(CCmdUI* ui) { ui->Enable(!CBackgroundWork::IsRunning()); }
+
 void CHistogramWorkbench::ShowChannel(std::optional<PictureChannel> channel) {
+    if (channel == m_channel) return;
     m_channel = channel;
     m_plane = CRgbImage();
-    if (channel) {
-        const CWaitCursor busy;
-        m_plane = ChannelPlane(m_view.GetImage(), *channel);
-    }
+    // The whole picture shows until the plane is made.
+    if (channel) Run(channel, std::nullopt);
     Repaint();
 }
 

@@ -68,6 +68,8 @@ public:
     bool HandleEvent(QObject* watched, QEvent* event);
 
     void OnHistogramYCbCr();
+    // Greyed while other work runs.
+    void OnUpdatePictureWork(CCmdUI* ui);
     template <ChartScale S>
     void OnScale();
     template <ChartScale S>
@@ -87,6 +89,9 @@ public:
 
 private:
     void Count(HistogramKind kind);
+    // Makes a plane of the picture and counts its charts, either or both, off the UI
+    // thread, and shows them when done.
+    void Run(std::optional<PictureChannel> plane, std::optional<HistogramKind> count);
     void ShowChannel(std::optional<PictureChannel> channel);
     void Repaint() const;
     void SetStatusText(const std::string& text) const;

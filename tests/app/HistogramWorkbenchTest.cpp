@@ -78,6 +78,11 @@ protected:
         QTest::mouseMove(Viewport(), (from + to) / 2);
         QTest::mouseMove(Viewport(), to);
         QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, to);
+        CBackgroundWork::WaitForIdle();  // the charts of the region are counted off the UI thread
+    }
+    void Select(const std::optional<PixelRegion>& region) {
+        Workbench().Select(region);
+        CBackgroundWork::WaitForIdle();
     }
 };
 
@@ -396,6 +401,7 @@ TEST_F(HistogramWorkbench, ADraggedRegionsChartsAreThoseOfTheCroppedPicture) {
 
     // Esc clears it: the charts are the whole picture's again.
     QTest::keyClick(View()->GetWidget(), Qt::Key_Escape);
+    CBackgroundWork::WaitForIdle();
     EXPECT_FALSE(Workbench().Selection().has_value());
     EXPECT_EQ(StatusText(), "전체 영상 60 × 40");
     BuildHistogramCharts(Crop(0, 0, 60, 40), red, green, blue);
@@ -419,7 +425,7 @@ TEST_F(HistogramWorkbench, YCbCrChartsOfARegionAreThoseOfTheCroppedPicture) {
 
     Open("noise.bmp", Bmp24(30, 20, Noise));
     Command(ID_HISTOGRAM_YCBCR);
-    Workbench().Select(PixelRegion{11, 3, 9, 6});
+    Select(PixelRegion{11, 3, 9, 6});
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Workbench().Pane().Counts(i), whole[std::size_t(i)]) << i;
 }
 
@@ -498,7 +504,7 @@ TEST_F(HistogramWorkbench, CopyPutsThePictureOrTheRegionOnTheClipboard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QApplication::clipboard()->clear();
-        Workbench().Select(c.region);
+        Select(c.region);
         Command(ID_EDIT_COPY);
         const QImage copied = QApplication::clipboard()->image();
         ASSERT_EQ(copied.size(), QSize(c.copied.width, c.copied.height));
