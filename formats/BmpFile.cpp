@@ -20,10 +20,19 @@ constexpr std::uint64_t kSavedHeaderBytes = kFileHeaderBytes + kInfoHeaderBytes;
 
 using Rows = BmpRows;
 
+// Of the first `got` bytes of 24-bit rows read into place, those up to the last whole
+// pixel: a pixel the file holds only in part is black, like those it lacks.
+std::size_t WholePixelBytes(std::size_t got, const Rows& rows) {
+    const std::size_t inRow = got % rows.stride;
+    return inRow < rows.width * 3 ? got - inRow % 3 : got;
+}
+
 // 24-bit rows have the image's own layout: bottom-up files are one read straight into
-// the buffer. Returns the number of bytes the file supplied; the caller blackens the rest.
+// the buffer. Returns the number of bytes the file supplied as whole pixels; the caller
+// blackens the rest.
 std::size_t ReadTrueColourRows(CFile& file, const Rows& rows) {
-    return file.Read(rows.pixels, rows.stride * rows.count);
+    if (rows.stride == 0) return 0;
+    return WholePixelBytes(file.Read(rows.pixels, rows.stride * rows.count), rows);
 }
 
 // Top-down files are read a block of rows at a time into the block's final place, then
@@ -36,7 +45,7 @@ std::size_t ReadTopDownTrueColourRows(CFile& file, const Rows& rows) {
         const std::size_t block = std::min(blockRows, rows.count - first);
         std::uint8_t* const start = rows.pixels + (rows.count - first - block) * rows.stride;
         const std::size_t want = block * rows.stride;
-        const std::size_t got = file.Read(start, want);
+        const std::size_t got = WholePixelBytes(file.Read(start, want), rows);
         if (got == 0) return first;
         std::memset(start + got, 0, want - got);
         for (std::size_t lo = 0, hi = block - 1; lo < hi; ++lo, --hi) {

@@ -156,16 +156,20 @@ void DescribeLayout(BmpHeaderInfo& header, std::size_t maskBytesBehind) {
 // The masks of a BITFIELDS or ALPHABITFIELDS file into header.masks. A 40-byte header
 // is followed by them (four for ALPHABITFIELDS), and bytesBehind says how many bytes
 // they take there; a longer header holds them from byte 40 on, the alpha mask at byte
-// 52 where it has room. False when the file ends inside them.
-bool ReadMasks(CFile& file, const std::uint8_t* raw, BmpHeaderInfo& header, std::size_t& bytesBehind) {
+// 52 where it has room. headerBytes is how much of a longer header the file holds: a
+// mask counts only when it lies whole there. False when the file lacks a colour mask.
+bool ReadMasks(CFile& file, const std::uint8_t* raw, std::size_t headerBytes, BmpHeaderInfo& header,
+               std::size_t& bytesBehind) {
     const bool behind = header.headerSize == kBitmapInfoHeaderBytes;
-    const std::size_t count = behind ? (header.compression == kBmpAlphaBitFields ? 4 : 3)
-                                     : (header.headerSize >= kRgbaMasksHeaderBytes ? 4 : 3);
+    std::size_t count = behind ? (header.compression == kBmpAlphaBitFields ? 4 : 3)
+                               : (header.headerSize >= kRgbaMasksHeaderBytes ? 4 : 3);
     std::array<std::uint8_t, 4 * kMaskBytes> bytes{};
     if (behind) {
         bytesBehind = count * kMaskBytes;
         if (file.Read(bytes.data(), bytesBehind) < bytesBehind) return false;
     } else {
+        count = std::min(count, (headerBytes - kBitmapInfoHeaderBytes) / kMaskBytes);
+        if (count < 3) return false;
         std::copy_n(raw + kBitmapInfoHeaderBytes, count * kMaskBytes, bytes.data());
     }
     header.masks = {U32At(&bytes[0]), U32At(&bytes[4]), U32At(&bytes[8]), count == 4 ? U32At(&bytes[12]) : 0};
@@ -205,7 +209,11 @@ BmpHeaderInfo ReadBmpHeaders(CFile& file) {
     // A header of unknown size is still read as far as the Windows fields go, so that
     // tools can say what it claims.
     const std::uint32_t readBytes = IsKnownHeaderSize(info.headerSize) ? info.headerSize : kBitmapInfoHeaderBytes;
-    if (file.Read(raw.data() + 4, readBytes - 4) < readBytes - 4) {
+    const std::size_t headerBytes = 4 + file.Read(raw.data() + 4, readBytes - 4);
+    // A header longer than 40 bytes that the file cuts after its first 40 is read from
+    // those, its pixels then missing like any short file's; what its encoding needs
+    // (the masks of BITFIELDS) must be there. A shorter header must be whole.
+    if (headerBytes < readBytes && (readBytes <= kBitmapInfoHeaderBytes || headerBytes < kBitmapInfoHeaderBytes)) {
         info.verdict = BmpVerdict::ShortInfoHeader;
         return info;
     }
@@ -219,7 +227,7 @@ BmpHeaderInfo ReadBmpHeaders(CFile& file) {
 
     std::size_t maskBytesBehind = 0;
     if (UsesMasks(info.compression)) {
-        if (!ReadMasks(file, raw.data(), info, maskBytesBehind)) {
+        if (!ReadMasks(file, raw.data(), headerBytes, info, maskBytesBehind)) {
             info.verdict = BmpVerdict::ShortInfoHeader;
             return info;
         }

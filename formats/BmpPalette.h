@@ -7,6 +7,6 @@
 class CFile;
 
 // The header's paletteEntries entries from paletteOffset, as colours; entries the file
-// does not hold (past the count, or cut off by the file's end) are black. Moves the
+// does not hold whole (past the count, or cut, even in part, by the file's end) are black. Moves the
 // file's position; errors of the file layer pass through.
 BmpColourTable ReadBmpPalette(CFile& file, const BmpHeaderInfo& header);

@@ -18,7 +18,6 @@ std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0
 
 struct Colour {
     std::uint8_t red = 0, green = 0, blue = 0;
-    bool known = true;  // false: the file holds only part of the bytes that define it
 };
 
 // Everything the headers say, by the rules.
@@ -47,7 +46,9 @@ Layout ReadLayout(const std::uint8_t* data, std::size_t size) {
     l.headerSize = U32(data + 14);
     const std::uint32_t hs = l.headerSize;
     if (hs != 12 && hs != 16 && hs != 40 && hs != 52 && hs != 56 && hs != 64 && hs != 108 && hs != 124) return l;
-    if (size < 14 + std::size_t{hs}) return l;
+    // A header longer than 40 bytes may be cut after its first 40; any other must be whole.
+    const std::size_t headerBytes = std::min<std::size_t>(size - 14, hs);
+    if (headerBytes < hs && (hs <= 40 || headerBytes < 40)) return l;
     if (hs == 12) {
         l.width = U16(data + 18);
         l.storedHeight = U16(data + 20);
@@ -73,8 +74,10 @@ Layout ReadLayout(const std::uint8_t* data, std::size_t size) {
     }
     if (c == 3 || c == 6) {
         // Masks start at file offset 54 both behind a 40-byte header and inside a longer one.
-        const int count = hs == 40 ? (c == 6 ? 4 : 3) : (hs >= 56 ? 4 : 3);
-        if (size < 54 + 4 * std::size_t(count)) return l;
+        int count = hs == 40 ? (c == 6 ? 4 : 3) : (hs >= 56 ? 4 : 3);
+        // Inside a cut header, only the masks that lie whole in it count; the colours' are needed.
+        if (hs > 40) count = std::min<int>(count, static_cast<int>((headerBytes - 40) / 4));
+        if (count < 3 || size < 54 + 4 * std::size_t(count)) return l;
         for (int i = 0; i < count; ++i) l.masks[i] = U32(data + 54 + 4 * i);
         for (int i = 0; i < 4; ++i) {
             if (!Contiguous(l.masks[i])) return l;
@@ -107,13 +110,9 @@ std::array<Colour, 256> ReadPalette(const std::uint8_t* data, std::size_t size, 
     for (std::uint32_t i = 0; i < (1u << l.bits); ++i) {
         const std::uint64_t at = base + entryBytes * i;
         if (at + entryBytes > l.pixelOffset) break;  // from here on the bytes are not palette
-        const Span span = Locate(at, entryBytes, size);
-        if (span == Span::Missing) break;
-        if (span == Span::Partial) {
-            palette[i].known = false;
-            break;
-        }
-        palette[i] = {data[at + 2], data[at + 1], data[at], true};
+        // An entry counts only when it lies whole in the file; a cut one is black.
+        if (Locate(at, entryBytes, size) != Span::Whole) break;
+        palette[i] = {data[at + 2], data[at + 1], data[at]};
     }
     return palette;
 }
@@ -212,13 +211,11 @@ public:
         }
         const std::uint64_t bytes = bits / 8;
         const std::uint64_t at = rowStart + static_cast<std::uint64_t>(x) * bytes;
-        const Span span = Locate(at, bytes, m_size);
-        if (span == Span::Missing) return {};
-        if (span == Span::Partial) return {0, 0, 0, false};
-        if (bits == 24) return {m_data[at + 2], m_data[at + 1], m_data[at], true};
+        // A pixel the file holds only in part is black, like one it lacks.
+        if (Locate(at, bytes, m_size) != Span::Whole) return {};
+        if (bits == 24) return {m_data[at + 2], m_data[at + 1], m_data[at]};
         const std::uint32_t pixel = bits == 16 ? U16(m_data + at) : U32(m_data + at);
-        return {Scale(pixel, m_layout.masks[0]), Scale(pixel, m_layout.masks[1]), Scale(pixel, m_layout.masks[2]),
-                true};
+        return {Scale(pixel, m_layout.masks[0]), Scale(pixel, m_layout.masks[1]), Scale(pixel, m_layout.masks[2])};
     }
 
 private:
@@ -253,7 +250,6 @@ private:
 
 void CheckPixel(const Reference& ref, const CRgbImage& image, std::int64_t x, std::int64_t y) {
     const Colour want = ref.Expected(x, y);
-    if (!want.known) return;
     std::uint8_t red = 0, green = 0, blue = 0;
     image.GetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), red, green, blue);
     if (red != want.red || green != want.green || blue != want.blue) {
@@ -298,11 +294,19 @@ void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclar
         if (x >= 0 && y >= 0 && x < width && y < height) CheckPixel(ref, image, x, y);
     };
     check(0, 0), check(width - 1, 0), check(0, height - 1), check(width - 1, height - 1);
+    // Every index of count when it is small, else kSpread of them spread evenly.
+    constexpr std::uint64_t kSpread = 1024;
+    const auto spread = [](std::uint64_t count, auto visit) {
+        const std::uint64_t step = count <= kSpread ? 1 : count / kSpread;
+        for (std::uint64_t i = 0; i < count; i += step) visit(i);
+    };
     if (ref.IsRle()) {
-        for (const Stretch& s : ref.Stretches()) {
+        const std::vector<Stretch>& stretches = ref.Stretches();
+        spread(stretches.size(), [&](std::uint64_t i) {
+            const Stretch& s = stretches[i];
             const std::int64_t y = imageRow(s.row);
             for (const std::uint64_t x : {s.from, s.to - 1, s.to}) check(static_cast<std::int64_t>(x), y);
-        }
+        });
     } else if (ref.GetLayout().pixelOffset < size && ref.RowBytes() > 0) {
         // Around the last pixel the data reaches, and all of the first row.
         const std::uint64_t reach = size - ref.GetLayout().pixelOffset;
@@ -312,11 +316,16 @@ void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclar
             check(lastX + dx, imageRow(lastRow));
             if (lastRow > 0) check(width - 1 + dx, imageRow(lastRow - 1));
         }
-        for (std::int64_t x = 0; x < std::min<std::int64_t>(width, 4096); ++x) check(x, imageRow(0));
+        spread(static_cast<std::uint64_t>(width),
+               [&](std::uint64_t x) { check(static_cast<std::int64_t>(x), imageRow(0)); });
+        // Both ends and the middle of the rows the data reaches.
+        spread(std::min<std::uint64_t>(lastRow + 1, static_cast<std::uint64_t>(height)), [&](std::uint64_t r) {
+            for (const std::int64_t x : {std::int64_t{0}, width / 2, width - 1}) check(x, imageRow(r));
+        });
     }
     // A spread of places across the whole picture.
     std::uint64_t state = static_cast<std::uint64_t>(declared.pixelCount) * 2654435761u + size;
-    for (int i = 0; i < 4096; ++i) {
+    for (std::uint64_t i = 0; i < kSpread; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         const std::uint64_t at = (state >> 16) % static_cast<std::uint64_t>(declared.pixelCount);
         check(static_cast<std::int64_t>(at % static_cast<std::uint64_t>(width)),

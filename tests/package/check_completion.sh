@@ -56,16 +56,21 @@ complete_joined() {  # LINE WORDS...: the words offered for the last word, LINE 
 check_offer() {  # WHAT EXPECTED OFFERED
   [ "$2" = "$3" ] || { echo "FAIL: $1 offers '${3//$'\n'/ }', not '${2//$'\n'/ }'"; failures=$((failures + 1)); }
 }
-check_offer "convert --to=" $'bmp\npng' "$(complete_joined 'talo-image convert a.bmp --to=' talo-image convert a.bmp --to = '')"
-check_offer "convert --to=p" png "$(complete_joined 'talo-image convert a.bmp --to=p' talo-image convert a.bmp --to = p)"
-check_offer "histogram --from=" $'bmp\npng\nraw' "$(complete_joined 'talo-image histogram a --from=' talo-image histogram a --from = '')"
+for value in '' p; do
+  check_offer "convert --to=$value" "$(complete_line talo-image convert a.bmp --to "$value" | sort)" \
+    "$(complete_joined "talo-image convert a.bmp --to=$value" talo-image convert a.bmp --to = "$value")"
+done
+check_offer "histogram --from=" "$(complete_line talo-image histogram a --from '' | sort)" \
+  "$(complete_joined 'talo-image histogram a --from=' talo-image histogram a --from = '')"
+[ -n "$(complete_joined 'talo-image convert a.bmp --to=' talo-image convert a.bmp --to = '')" ] ||
+  { echo "FAIL: convert --to= offers nothing"; failures=$((failures + 1)); }
 
 # Names of the types the tool reads, in any letter case, and folders; nothing else.
 names=$(mktemp -d)
 trap 'rm -rf "$names"' EXIT
-touch "$names"/{e.Bmp,f.bmp,x.PNG,y.Raw,z.txt,bmp}
+touch "$names"/{e.Bmp,f.bmp,x.PNG,y.Raw,z.txt,bmp,p.JPG,q.jpeg,r.Ppm}
 mkdir "$names/sub"
-check_offer "info's file names" $'e.Bmp\nf.bmp\nsub\nx.PNG\ny.Raw' "$(cd "$names" && complete_line talo-image info '' | LC_ALL=C sort -f)"
+check_offer "info's file names" $'e.Bmp\nf.bmp\np.JPG\nq.jpeg\nr.Ppm\nsub\nx.PNG\ny.Raw' "$(cd "$names" && complete_line talo-image info '' | LC_ALL=C sort -f)"
 
 [ $failures -eq 0 ] && echo "completion and man page cover every command and option"
 exit $((failures != 0))
