@@ -16,12 +16,11 @@ TALO_END_COMMAND_TABLE()
 
 namespace {
 
-// The status bar's panes: message pane, then the three lock keys.
+// The status bar's panes: message pane, the pixel under the pointer, the picture's
+// facts and the zoom, then the three lock keys.
 constexpr unsigned kIndicators[] = {
-    ID_SEPARATOR,
-    ID_INDICATOR_CAPS,
-    ID_INDICATOR_NUM,
-    ID_INDICATOR_SCRL,
+    ID_SEPARATOR,      ID_INDICATOR_PIXEL, ID_INDICATOR_PICTURE, ID_INDICATOR_ZOOM,
+    ID_INDICATOR_CAPS, ID_INDICATOR_NUM,   ID_INDICATOR_SCRL,
 };
 
 constexpr unsigned long kToolBarStyle =

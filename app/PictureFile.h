@@ -7,11 +7,16 @@
 #include "formats/FormatResult.h"
 
 class CRgbImage;
+struct ImageFacts;
 
-// Opens path once and decodes its picture into image. On refusal the image is
-// unspecified. Short BMP and RAW files keep the image core's rules (what they lack is
-// black). Blocks until done; safe to call off the UI thread with an image of its own.
-FormatResult ReadPictureFile(const std::string& path, CRgbImage& image);
+// Opens path once and decodes its picture into image; with facts, also tells how the
+// file stores it, from the same open. On refusal the image is unspecified. Short BMP
+// and RAW files keep the image core's rules (what they lack is black). Blocks until
+// done; safe to call off the UI thread with an image of its own.
+FormatResult ReadPictureFile(const std::string& path, CRgbImage& image, ImageFacts* facts = nullptr);
+
+// How a file stores its picture, in the interface's words: "PNG 24비트 deflate".
+std::string DescribeStoredPicture(const ImageFacts& facts);
 
 // The cause of a refusal in Korean, from the string table; every code has one.
 std::string KoreanCause(FormatCode code);

@@ -1,21 +1,35 @@
 #include "app/TALOView.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QScrollBar>
 #include <QString>
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "analysis/Histogram.h"
 #include "app/PictureFile.h"
 #include "app/TALODoc.h"
+#include "formats/ImageCodec.h"
+#include "framework/BackgroundWork.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Print.h"
+#include "framework/QtSurface.h"
+#include "framework/RecentFileList.h"
 #include "framework/StandardIds.h"
 #include "framework/WaitCursor.h"
 #include "framework/WinApp.h"
+#include "image/ColorFormulas.h"
+#include "platform/JobProgress.h"
 #include "platform/Trace.h"
 #include "res/Resource.h"
 
@@ -23,8 +37,6 @@ TALO_IMPLEMENT_DYNCREATE(CTALOView, CScrollView)
 
 namespace {
 
-constexpr int kViewExtent = 1024;
-constexpr int kChartSide = 256;
 constexpr const char* kSaveFilter = "Bmp Files(*.bmp)|*.bmp||";  // what SaveBmp writes
 constexpr const char* kCannotSave = "영상을 저장할 수 없습니다.";
 
@@ -40,21 +52,46 @@ void CheckInView(bool condition, const char* what) {
 #endif
 }
 
+int ToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT32_MAX)); }
+
+std::string Percent(double zoom) {
+    const double percent = zoom * 100.0;
+    // Whole percents where they are whole, one decimal below 10 %.
+    if (percent >= 10.0 || std::abs(percent - std::round(percent)) < 0.05) {
+        return std::to_string(std::lround(percent)) + " %";
+    }
+    return QString::number(percent, 'f', 1).toStdString() + " %";
+}
+
 }  // namespace
 
 TALO_BEGIN_COMMAND_TABLE(CTALOView, CScrollView)
-    TALO_COMMAND(ID_FILE_OPEN, &CTALOView::OnFileOpen)
-    TALO_COMMAND(ID_HISTOGRAM, &CTALOView::OnHistogram)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_OPEN, &CTALOView::OnFileOpen, &CTALOView::OnUpdatePictureWork)
+    TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM, &CTALOView::OnHistogram, &CTALOView::OnUpdatePictureWork)
     TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
     TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE_AS, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
-    TALO_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
-    TALO_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
-    TALO_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_PRINT, &CView::OnFilePrint, &CTALOView::OnUpdatePictureWork)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect, &CTALOView::OnUpdatePictureWork)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview, &CTALOView::OnUpdatePictureWork)
+    TALO_COMMAND_WITH_UPDATE(ID_WORK_CANCEL, &CTALOView::OnCancelWork, &CTALOView::OnUpdateCancelWork)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_NEXT_PICTURE, &CTALOView::OnNextPicture, &CTALOView::OnUpdateNextPicture)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_PREV_PICTURE, &CTALOView::OnPreviousPicture, &CTALOView::OnUpdateNextPicture)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_ZOOM_IN, &CTALOView::OnZoomIn, &CTALOView::OnUpdateZoom)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_ZOOM_OUT, &CTALOView::OnZoomOut, &CTALOView::OnUpdateZoom)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_ZOOM_ACTUAL, &CTALOView::OnZoomActual, &CTALOView::OnUpdateZoom)
+    TALO_COMMAND_WITH_UPDATE(ID_VIEW_ZOOM_FIT, &CTALOView::OnZoomFit, &CTALOView::OnUpdateZoom)
+    TALO_COMMAND_WITH_UPDATE(ID_INDICATOR_PIXEL, nullptr, &CTALOView::OnUpdatePixelPane)
+    TALO_COMMAND_WITH_UPDATE(ID_INDICATOR_PICTURE, nullptr, &CTALOView::OnUpdatePicturePane)
+    TALO_COMMAND_WITH_UPDATE(ID_INDICATOR_ZOOM, nullptr, &CTALOView::OnUpdateZoomPane)
 TALO_END_COMMAND_TABLE()
 
-CTALOView::CTALOView() = default;
+CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()) {}
 
-CTALOView::~CTALOView() = default;
+CTALOView::~CTALOView() {
+    // Work on this view's pictures ends before they go.
+    CBackgroundWork::CancelRunning();
+    CBackgroundWork::WaitForIdle();
+}
 
 CTALODoc* CTALOView::GetDocument() const {
     CheckInView(m_pDocument == nullptr || m_pDocument->IsKindOf(TALO_RUNTIME_CLASS(CTALODoc)),
@@ -70,19 +107,27 @@ bool CTALOView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreat
 
 void CTALOView::OnInitialUpdate() {
     CScrollView::OnInitialUpdate();
-    SetScrollSizes(MM_TEXT, CSize{kViewExtent, kViewExtent});
+    UpdateExtent();
     // A document the framework opened from a file (command line, recent-file entry)
     // shows that file's picture; the frame's caption stays the framework's.
     const CTALODoc* document = GetDocument();
     if (document == nullptr || document->GetPathName().empty()) return;
-    LoadPicture(document->GetPathName());
-    Invalidate(true);
+    LoadPicture(document->GetPathName(), LoadOrigin::Document);
+}
+
+CViewLayout CTALOView::GetLayout() const {
+    return CViewLayout(m_image->GetWidth(), m_image->GetHeight(), m_histRed.GetWidth() > 0, m_zoom);
 }
 
 CSize CTALOView::GetDrawnSize() const {
-    const bool charts = m_histRed.GetWidth() > 0;
-    const int width = std::max<int>(m_image.GetWidth(), charts ? 3 * kChartSide : 0);
-    return {width, m_image.GetHeight() + (charts ? kChartSide : 0)};
+    const ViewRect extent = GetLayout().Extent();
+    return {ToInt(extent.width), ToInt(extent.height)};
+}
+
+void CTALOView::UpdateExtent() {
+    const CSize size = GetDrawnSize();
+    if (size == GetTotalSize() && GetMapMode() == MM_TEXT) return;
+    SetScrollSizes(MM_TEXT, size);
 }
 
 void CTALOView::OnPrepareDC(QPainter& painter, CPrintInfo* info) {
@@ -99,12 +144,23 @@ void CTALOView::OnDraw(CDrawingSurface* dc) {
     CheckInView(document != nullptr, "the view has no document");
     document->AssertValid();
 #endif
-    const std::int32_t w = m_image.GetWidth();
-    const std::int32_t h = m_image.GetHeight();
-    m_image.Draw(dc, 0, 0, w, h);
-    m_histRed.Draw(dc, 0, h, kChartSide, kChartSide);
-    m_histGreen.Draw(dc, kChartSide, h, kChartSide, kChartSide);
-    m_histBlue.Draw(dc, 2 * kChartSide, h, kChartSide, kChartSide);
+    const CViewLayout layout = GetLayout();
+    const ViewRect picture = layout.Picture();
+    auto* qt = dynamic_cast<CQtSurface*>(dc);
+    // A shrunk picture is averaged, from the pyramid level just larger than it shows.
+    const CRgbImage* source = m_image.get();
+    if (qt != nullptr) {
+        qt->SetShrinkByAverage(true);
+        const double ratio = qt->GetPainter().device()->devicePixelRatioF();
+        if (const CRgbImage* level = m_pyramid.LevelFor(m_zoom * ratio)) source = level;
+    }
+    source->Draw(dc, 0, 0, ToInt(picture.width), ToInt(picture.height));
+    if (qt != nullptr) qt->SetShrinkByAverage(false);
+    const CRgbImage* charts[] = {&m_histRed, &m_histGreen, &m_histBlue};
+    for (int i = 0; i < CViewLayout::kCharts; ++i) {
+        const ViewRect r = layout.Chart(i);
+        charts[i]->Draw(dc, ToInt(r.x), ToInt(r.y), ToInt(r.width), ToInt(r.height));
+    }
 }
 
 bool CTALOView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
@@ -116,38 +172,83 @@ void CTALOView::OnEndPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {}
 void CTALOView::OnFileOpen() {
     CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPictureOpenFilter);
     if (dialog.DoModal() == IDCANCEL) return;
-    const std::string lowered = LoadPicture(dialog.GetPathName());
-    if (CWnd* main = AfxGetMainWnd()) main->SetWindowText(lowered);
-    Invalidate(true);
+    LoadPicture(dialog.GetPathName(), LoadOrigin::Command);
 }
 
-std::string CTALOView::LoadPicture(const std::string& path) {
-    m_image.Clear();
-    m_histRed.Clear();
-    m_histGreen.Clear();
-    m_histBlue.Clear();
-    m_picturePath.clear();
+namespace {
 
-    // The caption uses the lower-cased path; the file itself is opened by the name
-    // given, since letter case matters in file names here. The content decides the
-    // format, whatever the name.
-    const std::string lowered = QFile::decodeName(path.c_str()).toLower().toStdString();
-    const std::int32_t earlierWidth = m_image.GetWidth();
-    const std::int32_t earlierHeight = m_image.GetHeight();
-    const FormatResult result = [&] {
-        const CWaitCursor busy;
-        return ReadPictureFile(path, m_image);
-    }();
-    if (!result.IsOk()) {
-        // What a refused reader left in the buffer is not shown: the picture stays
-        // blank at its earlier size.
-        m_image.Create(earlierWidth, earlierHeight);
-        m_image.Clear();
-        AfxMessageBox(CannotOpenPictureMessage(path, result), MB_ICONSTOP, 0);
-        return lowered;
-    }
-    m_picturePath = path;
-    return lowered;
+// One load: what the worker reads into, handed to the UI thread when it is done.
+struct LoadJob {
+    std::string path;
+    std::unique_ptr<CRgbImage> picture = std::make_unique<CRgbImage>();
+    CPicturePyramid pyramid;
+    ImageFacts facts;
+    FormatResult result;
+};
+
+std::string ShownName(const std::string& path) { return QFile::decodeName(path.c_str()).toStdString(); }
+
+std::string BaseName(const std::string& path) {
+    return QFileInfo(QFile::decodeName(path.c_str())).fileName().toStdString();
+}
+
+}  // namespace
+
+bool CTALOView::LoadPicture(const std::string& path, LoadOrigin origin) {
+    // The framework's document (a recent entry, a dropped file) waits for running work;
+    // the view's own commands are greyed meanwhile.
+    if (origin == LoadOrigin::Document) CBackgroundWork::WaitForIdle();
+    auto job = std::make_shared<LoadJob>();
+    job->path = path;
+    const auto work = [job](talo::JobProgress& progress) {
+        const QFileInfo file(QFile::decodeName(job->path.c_str()));
+        if (file.isFile()) progress.SetTotal(static_cast<std::uint64_t>(file.size()));
+        job->result = ReadPictureFile(job->path, *job->picture, &job->facts);
+        if (progress.IsCancelled()) return;
+        if (job->result.IsOk()) job->pyramid.Build(*job->picture);
+    };
+    const auto done = [this, job, origin](bool cancelled) {
+        if (cancelled) return;  // nothing shown changes
+        CTALODoc* document = GetDocument();
+        if (!job->result.IsOk()) {
+            AfxMessageBox(CannotOpenPictureMessage(job->path, job->result), MB_ICONSTOP, 0);
+            if (origin == LoadOrigin::Document && document != nullptr) {
+                // The framework named the document before its picture was read: a file
+                // that shows nothing leaves the recent list, and the window its name.
+                if (CRecentFileList* recent = AfxGetApp()->GetRecentFileList()) {
+                    for (int i = recent->GetCount() - 1; i >= 0; --i) {
+                        if ((*recent)[i] == document->GetPathName()) recent->Remove(i);
+                    }
+                    AfxGetApp()->UpdateRecentFileMenu();
+                }
+                if (m_shownDocumentPath.empty()) {
+                    AfxGetApp()->OnFileNew();
+                } else {
+                    document->SetPathName(m_shownDocumentPath, false);
+                }
+                if (CWnd* main = AfxGetMainWnd(); main != nullptr && !m_shownCaption.empty()) {
+                    main->SetWindowText(m_shownCaption);
+                }
+            }
+            return;
+        }
+        m_image = std::move(job->picture);
+        m_pyramid = std::move(job->pyramid);
+        m_histRed.Clear();
+        m_histGreen.Clear();
+        m_histBlue.Clear();
+        m_picturePath = job->path;
+        m_storedEncoding = DescribeStoredPicture(job->facts);
+        CWnd* main = AfxGetMainWnd();
+        // The open command's title names the file as it was chosen; the document's is
+        // the framework's.
+        if (origin == LoadOrigin::Command && main != nullptr) main->SetWindowText(ShownName(job->path));
+        m_shownCaption = main != nullptr ? main->GetWindowText() : std::string();
+        m_shownDocumentPath = document != nullptr ? document->GetPathName() : std::string();
+        UpdateExtent();
+        Invalidate(true);
+    };
+    return CBackgroundWork::Start("여는 중: " + BaseName(path), work, done, GetWidget());
 }
 
 void CTALOView::OnFileSave() {
@@ -160,17 +261,213 @@ void CTALOView::OnFileSave() {
                        kSaveFilter);
     if (dialog.DoModal() == IDCANCEL) return;
     const std::string target = dialog.GetPathName();
-    const bool saved = [&] {
-        const CWaitCursor busy;
-        return m_image.SaveBmp(target.c_str());
-    }();
-    // SaveBmp leaves an existing file as it was when it fails.
-    if (!saved) AfxMessageBox(std::string(kCannotSave) + "\n" + target, MB_ICONSTOP, 0);
+    // The picture stays put while the save runs: the commands that would replace it are greyed.
+    CRgbImage* picture = m_image.get();
+    auto saved = std::make_shared<bool>(false);
+    const auto work = [picture, target, saved](talo::JobProgress& progress) {
+        progress.SetTotal(picture->GetBufferSize());
+        // SaveBmp leaves an existing file as it was when it fails or is cancelled.
+        *saved = picture->SaveBmp(target.c_str());
+    };
+    const auto done = [target, saved](bool cancelled) {
+        if (!cancelled && !*saved) AfxMessageBox(std::string(kCannotSave) + "\n" + target, MB_ICONSTOP, 0);
+    };
+    CBackgroundWork::Start("저장하는 중: " + BaseName(target), work, done, GetWidget());
 }
 
-void CTALOView::OnUpdateFileSave(CCmdUI* ui) { ui->Enable(m_image.GetWidth() > 0 && m_image.GetHeight() > 0); }
+void CTALOView::OnUpdateFileSave(CCmdUI* ui) {
+    ui->Enable(m_image->GetWidth() > 0 && m_image->GetHeight() > 0 && !CBackgroundWork::IsRunning());
+}
+
+void CTALOView::OnUpdatePictureWork(CCmdUI* ui) { ui->Enable(!CBackgroundWork::IsRunning()); }
+
+void CTALOView::OnCancelWork() { CBackgroundWork::CancelRunning(); }
+
+void CTALOView::OnUpdateCancelWork(CCmdUI* ui) { ui->Enable(CBackgroundWork::IsRunning()); }
 
 void CTALOView::OnHistogram() {
-    const CWaitCursor busy;
-    BuildHistogramCharts(m_image, m_histRed, m_histGreen, m_histBlue);
+    struct Charts {
+        CRgbImage red, green, blue;
+    };
+    const CRgbImage* picture = m_image.get();
+    auto charts = std::make_shared<Charts>();
+    const auto work = [picture, charts](talo::JobProgress&) {
+        BuildHistogramCharts(*picture, charts->red, charts->green, charts->blue);
+    };
+    const auto done = [this, charts](bool cancelled) {
+        if (cancelled) return;
+        m_histRed = charts->red;
+        m_histGreen = charts->green;
+        m_histBlue = charts->blue;
+        UpdateExtent();
+        Invalidate(true);
+    };
+    CBackgroundWork::Start("히스토그램을 세는 중", work, done, GetWidget());
+}
+
+bool CTALOView::OnDropFiles(const std::vector<std::string>& paths) {
+    if (paths.empty() || CBackgroundWork::IsRunning()) return false;
+    // The first file, as "talo FILE" opens it.
+    return AfxGetApp()->OpenDocumentFile(paths.front().c_str()) != nullptr;
+}
+
+namespace {
+
+// The files of folder that the window opens by name, in the order a file manager
+// lists them (numbers by value, letter case aside).
+QStringList PicturesOf(const QDir& folder) {
+    const QStringList patterns = {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.jpe", "*.pnm", "*.ppm", "*.pgm"};
+    QStringList names;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Readable | QDir::Hidden)) {
+        for (const QString& pattern : patterns) {
+            if (name.endsWith(pattern.mid(1), Qt::CaseInsensitive)) {
+                names.push_back(name);
+                break;
+            }
+        }
+    }
+    QCollator order;
+    order.setNumericMode(true);
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        const int c = order.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+}  // namespace
+
+void CTALOView::StepPicture(int direction) {
+    if (m_picturePath.empty() || CBackgroundWork::IsRunning()) return;
+    const QFileInfo shown(QFile::decodeName(m_picturePath.c_str()));
+    const QStringList names = PicturesOf(shown.dir());
+    qsizetype at = names.indexOf(shown.fileName());
+    // A shown picture that has gone from the folder still has neighbours by name.
+    if (at < 0) {
+        QStringList with = names;
+        with.push_back(shown.fileName());
+        QCollator order;
+        order.setNumericMode(true);
+        order.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(with.begin(), with.end(),
+                  [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
+        at = with.indexOf(shown.fileName());
+        if (direction > 0) --at;
+    }
+    const qsizetype next = at + direction;
+    if (next < 0 || next >= names.size()) {
+        QApplication::beep();  // the first or the last picture of the folder
+        return;
+    }
+    LoadPicture(QFile::encodeName(shown.dir().filePath(names[next])).toStdString(), LoadOrigin::Command);
+}
+
+void CTALOView::OnNextPicture() { StepPicture(+1); }
+
+void CTALOView::OnPreviousPicture() { StepPicture(-1); }
+
+void CTALOView::OnUpdateNextPicture(CCmdUI* ui) { ui->Enable(!m_picturePath.empty() && !CBackgroundWork::IsRunning()); }
+
+void CTALOView::ZoomAbout(double zoom, double windowX, double windowY) {
+    zoom = std::clamp(zoom, CViewLayout::kMinZoom, CViewLayout::kMaxZoom);
+    const CPoint scroll = GetScrollPosition();
+    const double factor = zoom / m_zoom;
+    const double viewX = (scroll.x + windowX) * factor;
+    const double viewY = (scroll.y + windowY) * factor;
+    m_zoom = zoom;
+    UpdateExtent();
+    ScrollToPosition({static_cast<int>(std::lround(viewX - windowX)), static_cast<int>(std::lround(viewY - windowY))});
+    Invalidate(true);
+}
+
+namespace {
+
+QSize WindowSize(const CScrollView& view) {
+    const auto* area = static_cast<const QAbstractScrollArea*>(view.GetWidget());
+    return area != nullptr ? area->viewport()->size() : QSize();
+}
+
+}  // namespace
+
+void CTALOView::OnZoomIn() {
+    const QSize window = WindowSize(*this);
+    ZoomAbout(CViewLayout::ZoomIn(m_zoom), window.width() / 2.0, window.height() / 2.0);
+}
+
+void CTALOView::OnZoomOut() {
+    const QSize window = WindowSize(*this);
+    ZoomAbout(CViewLayout::ZoomOut(m_zoom), window.width() / 2.0, window.height() / 2.0);
+}
+
+void CTALOView::OnZoomActual() {
+    const QSize window = WindowSize(*this);
+    ZoomAbout(1.0, window.width() / 2.0, window.height() / 2.0);
+}
+
+void CTALOView::OnZoomFit() {
+    const auto* area = static_cast<const QAbstractScrollArea*>(GetWidget());
+    if (area == nullptr) return;
+    // The whole window, as it is without scroll bars, which the fitted picture needs none of.
+    const QSize window = area->maximumViewportSize();
+    m_zoom = CViewLayout::FitZoom(m_image->GetWidth(), m_image->GetHeight(), window.width(), window.height());
+    UpdateExtent();
+    ScrollToPosition({0, 0});
+    Invalidate(true);
+}
+
+void CTALOView::OnUpdateZoom(CCmdUI* ui) {
+    const bool picture = m_image->GetWidth() > 0;
+    switch (ui->m_nID) {
+        case ID_VIEW_ZOOM_IN: ui->Enable(picture && m_zoom < CViewLayout::kMaxZoom); return;
+        case ID_VIEW_ZOOM_OUT: ui->Enable(picture && m_zoom > CViewLayout::kMinZoom); return;
+        default: ui->Enable(picture); return;
+    }
+}
+
+void CTALOView::OnWheelZoom(int steps, CPoint windowPoint) {
+    if (m_image->GetWidth() == 0 || steps == 0) return;
+    double zoom = m_zoom;
+    for (int i = 0; i < std::abs(steps); ++i) zoom = steps > 0 ? CViewLayout::ZoomIn(zoom) : CViewLayout::ZoomOut(zoom);
+    ZoomAbout(zoom, windowPoint.x, windowPoint.y);
+}
+
+void CTALOView::OnPointerMoved(std::optional<CPoint> viewPoint) { m_pointer = viewPoint; }
+
+void CTALOView::OnUpdatePixelPane(CCmdUI* ui) {
+    const std::optional<ViewPoint> at =
+        m_pointer ? GetLayout().PicturePixelAt(m_pointer->x + 0.5, m_pointer->y + 0.5) : std::nullopt;
+    if (!at) {
+        ui->SetText("");
+        return;
+    }
+    talo::Rgb rgb{};
+    m_image->GetPixel(static_cast<std::int32_t>(at->x), static_cast<std::int32_t>(at->y), rgb.red, rgb.green, rgb.blue);
+    const talo::Rgb ycc = talo::RgbToYCbCrPixel(rgb);  // Y, Cr, Cb in the red, green, blue slots
+    ui->SetText(QString("위치 %1, %2   RGB %3 %4 %5   YCbCr %6 %7 %8")
+                    .arg(at->x)
+                    .arg(at->y)
+                    .arg(rgb.red)
+                    .arg(rgb.green)
+                    .arg(rgb.blue)
+                    .arg(ycc.red)
+                    .arg(ycc.blue)
+                    .arg(ycc.green)
+                    .toStdString());
+}
+
+void CTALOView::OnUpdatePicturePane(CCmdUI* ui) {
+    if (m_image->GetWidth() == 0) {
+        ui->SetText("");
+        return;
+    }
+    ui->SetText(QString("%1 × %2   %3")
+                    .arg(m_image->GetWidth())
+                    .arg(m_image->GetHeight())
+                    .arg(QString::fromStdString(m_storedEncoding))
+                    .toStdString());
+}
+
+void CTALOView::OnUpdateZoomPane(CCmdUI* ui) {
+    ui->SetText(m_image->GetWidth() > 0 ? "배율 " + Percent(m_zoom) : std::string());
 }

@@ -1,13 +1,24 @@
 #pragma once
-// CTALOView: the program's one view, a scroll view of 1024 x 1024 pixels. It owns
-// all image data: the opened picture at the top-left corner and, in a row directly
-// under it, the red, green and blue histogram charts. It opens BMP files with its own
-// dialog (not through the document), shows the file of a document that the framework
+// CTALOView: the program's one view, a scroll view over what it draws (CViewLayout):
+// the opened picture at the top-left corner at the current zoom and, in a row
+// directly under it, the red, green and blue histogram charts at their own size. The
+// scrollable extent is exactly that, nothing while there is no picture. It opens
+// pictures with its own dialog, shows the file of a document that the framework
 // opens, saves the picture as a 24-bit BMP file and builds the charts on command.
-// Printed pages show the picture and charts shrunk to fit the page when they are larger.
+//
+// A picture that cannot be opened changes nothing shown: the old picture, its charts
+// and the window's title stay. The status bar shows the zoom, the picture's size and
+// stored encoding, and the picture pixel under the pointer with its RGB and YCbCr
+// values. Printed pages show the picture and charts shrunk to fit the page when they
+// are larger.
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "app/PicturePyramid.h"
+#include "app/ViewLayout.h"
 #include "framework/ScrollView.h"
 #include "image/RgbImage.h"
 
@@ -25,7 +36,7 @@ public:
     void Dump(std::ostream& out) const override;
     bool PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
-    // The picture at (0, 0) at its own size, the three charts at 256 x 256 under it.
+    // The picture at the zoom, the three charts at 256 x 256 under it.
     void OnDraw(CDrawingSurface* dc) override;
     // On a printed page: scaled down to fit the page, never up, centred across its top.
     void OnPrepareDC(QPainter& painter, CPrintInfo* info = nullptr) override;
@@ -38,30 +49,78 @@ public:
     // there is no picture. A failure is told with the file's name.
     void OnFileSave();
     void OnUpdateFileSave(CCmdUI* ui);
-    // Rebuilds the charts from the picture; they show at the next paint.
+    // Rebuilds the charts from the picture.
     void OnHistogram();
+    // The commands that read or replace the picture, greyed while work runs on it.
+    void OnUpdatePictureWork(CCmdUI* ui);
+    // Esc: stops the running load, save or count; enabled while one runs.
+    void OnCancelWork();
+    void OnUpdateCancelWork(CCmdUI* ui);
+    // The next and previous picture of the shown picture's folder, in name order.
+    void OnNextPicture();
+    void OnPreviousPicture();
+    void OnUpdateNextPicture(CCmdUI* ui);
+
+    // Zoom: steps in and out about the window's centre, 100 %, and the largest zoom
+    // (at most 100 %) that shows the whole picture in the window.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomActual();
+    void OnZoomFit();
+    void OnUpdateZoom(CCmdUI* ui);
+    // Sets the zoom keeping the view point under the window point where it is.
+    void ZoomAbout(double zoom, double windowX, double windowY);
+    double GetZoom() const { return m_zoom; }
+
+    // The status bar's panes.
+    void OnUpdatePixelPane(CCmdUI* ui);
+    void OnUpdatePicturePane(CCmdUI* ui);
+    void OnUpdateZoomPane(CCmdUI* ui);
 
     // Read access for tests and tools.
-    const CRgbImage& GetImage() const { return m_image; }
+    const CRgbImage& GetImage() const { return *m_image; }
     const CRgbImage& GetRedChart() const { return m_histRed; }
     const CRgbImage& GetGreenChart() const { return m_histGreen; }
     const CRgbImage& GetBlueChart() const { return m_histBlue; }
+    CViewLayout GetLayout() const;
 
-    // The size of what OnDraw paints: the picture, and the row of charts under it once built.
+    // The size of what OnDraw paints: the picture at the zoom, and the row of charts
+    // under it once built.
     CSize GetDrawnSize() const;
 
     TALO_DECLARE_COMMAND_TABLE()
 
 protected:
-    // The open command's steps from blanking on: blank all four images, then load path
-    // when its lower-cased form holds ".bmp", telling the user when that fails.
-    // Returns the lower-cased path.
-    std::string LoadPicture(const std::string& path);
+    void OnPointerMoved(std::optional<CPoint> viewPoint) override;
+    void OnWheelZoom(int steps, CPoint windowPoint) override;
+    // A dropped file opens as the program's document, as a file named on the command line.
+    bool OnDropFiles(const std::vector<std::string>& paths) override;
 
-    CRgbImage m_image;
+    // Who asked for a picture: the framework's document (its title and recent list),
+    // or the view's own commands (open, next, previous), whose title is the path.
+    enum class LoadOrigin { Document, Command };
+    // Reads path into a new picture off the UI thread and, when that succeeds, shows it
+    // in place of the old one with no charts; otherwise tells the user and keeps
+    // everything shown as it was. A cancelled load changes nothing. False when other
+    // work runs and nothing was started.
+    bool LoadPicture(const std::string& path, LoadOrigin origin);
+    void StepPicture(int direction);
+    // The extent after the picture, the charts or the zoom changed.
+    void UpdateExtent();
+
+    std::unique_ptr<CRgbImage> m_image;
+    CPicturePyramid m_pyramid;
     CRgbImage m_histRed;
     CRgbImage m_histGreen;
     CRgbImage m_histBlue;
     // The file m_image was read from, which the save dialog offers; empty while none.
     std::string m_picturePath;
+    // How the file stored the picture, for the status bar.
+    std::string m_storedEncoding;
+    double m_zoom = 1.0;
+    std::optional<CPoint> m_pointer;  // view point under the pointer
+    // What the window said while the shown picture was new, and the document's file
+    // then: a document whose picture cannot be read gets both back.
+    std::string m_shownCaption;
+    std::string m_shownDocumentPath;
 };

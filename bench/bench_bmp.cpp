@@ -159,7 +159,7 @@ std::vector<std::uint8_t> IndexedFile(std::uint16_t bits) {
 
 struct Files {
     fs::path dir;
-    std::string rgb24, pal8, pal4, rgb16, rgb32, rle8, narrow, saved;
+    std::string rgb24, pal8, pal4, pal2, pal1, rgb16, rgb32, rle8, narrow, saved;
     std::vector<std::uint8_t> rgb24Bytes;
 
     Files() {
@@ -168,6 +168,8 @@ struct Files {
         rgb24 = (dir / "rgb24.bmp").string();
         pal8 = (dir / "pal8.bmp").string();
         pal4 = (dir / "pal4.bmp").string();
+        pal2 = (dir / "pal2.bmp").string();
+        pal1 = (dir / "pal1.bmp").string();
         rgb16 = (dir / "rgb16.bmp").string();
         rgb32 = (dir / "rgb32.bmp").string();
         rle8 = (dir / "rle8.bmp").string();
@@ -176,6 +178,8 @@ struct Files {
         // The 24-bit file is the 8-bit one expanded, written by SaveBmp itself.
         Write(pal8, IndexedFile(8));
         Write(pal4, IndexedFile(4));
+        Write(pal2, IndexedFile(2));
+        Write(pal1, IndexedFile(1));
         Write(rgb16, DirectFile(16));
         Write(rgb32, DirectFile(32));
         Write(rle8, Rle8File());
@@ -217,6 +221,8 @@ const std::string& PathFor(std::int64_t bits) {
         case 24: return f.rgb24;
         case 8: return f.pal8;
         case 4: return f.pal4;
+        case 2: return f.pal2;
+        case 1: return f.pal1;
         case 16: return f.rgb16;
         case 32: return f.rgb32;
         default: return f.rle8;
@@ -329,10 +335,11 @@ void BM_PlainWrite(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
-// Every kind of file a load benchmark runs on: bits 24, 8, 4, 16, 32, and 0 for RLE8.
+// Every kind of file a load benchmark runs on: bits 24, 8, 4, 2, 1, 16, 32, and 0 for
+// RLE8.
 void AllKinds(benchmark::internal::Benchmark* b) {
     b->ArgName("bits");
-    for (const int bits : {24, 8, 4, 16, 32, 0}) b->Arg(bits);
+    for (const int bits : {24, 8, 4, 2, 1, 16, 32, 0}) b->Arg(bits);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

@@ -20,3 +20,24 @@ std::optional<ImageFormat> OutputTypeFor(std::string_view command, const std::st
     ReportUsage(command, "cannot tell the type of '" + path + "' from its name; use .bmp, .png, .jpg or .pnm, or --to");
     return std::nullopt;
 }
+
+std::optional<EncodeOptions> EncodeOptionsFor(std::string_view command, ImageFormat outType,
+                                              const std::optional<std::string>& levelWord) {
+    EncodeOptions options;
+    if (!levelWord) return options;
+    if (outType != ImageFormat::Png) {
+        ReportUsage(command, "--png-level applies to PNG output only");
+        return std::nullopt;
+    }
+    if (*levelWord == "default") return options;
+    if (*levelWord == "fast") {
+        options.pngLevel = PngLevel::Fast;
+        return options;
+    }
+    if (*levelWord == "small") {
+        options.pngLevel = PngLevel::Small;
+        return options;
+    }
+    ReportUsage(command, "unknown PNG level '" + *levelWord + "' (use fast, default or small)");
+    return std::nullopt;
+}

@@ -1,17 +1,30 @@
 // Uncompressed palette rows: a table lookup and one word store per pixel (per pair of
-// pixels at 4 bits), the fast paths of the 4- and 8-bit readers.
+// pixels at 4 bits, per byte's run of pixels at 1 and 2 bits).
 #include <array>
+#include <cstring>
+#include <memory>
 
 #include "formats/BmpRowSources.h"
 #include "formats/BmpRowStream.h"
 
 namespace {
 
-// Expands indices into BGR triples. Each pixel is one 4-byte store whose fourth byte
-// the next pixel overwrites; the last pixel is written as three bytes, so nothing
+// Expands indices into BGR triples. Eight pixels are joined into three 8-byte words
+// (their table entries have a zero fourth byte), as fewer stores into memory not yet
+// in cache cost less than a store a pixel; the rest take one 4-byte store a pixel
+// whose fourth byte the next pixel overwrites, the last pixel three bytes, so nothing
 // lands past the run's pixels.
 void Expand8(const std::uint8_t* row, std::size_t pixels, const BmpColourTable& table, std::uint8_t* out) {
-    for (std::size_t x = 0; x + 1 < pixels; ++x, out += 3) StoreWhole(out, table[row[x]]);
+    std::size_t x = 0;
+    for (; x + 8 <= pixels; x += 8, out += 24) {
+        std::uint64_t t[8];
+        for (int i = 0; i < 8; ++i) t[i] = table[row[x + i]];
+        StoreWhole(out, t[0] | t[1] << 24 | t[2] << 48);
+        StoreWhole(out + 8, t[2] >> 16 | t[3] << 8 | t[4] << 32 | t[5] << 56);
+        StoreWhole(out + 16, t[5] >> 8 | t[6] << 16 | t[7] << 40);
+    }
+    if (x == pixels) return;
+    for (; x + 1 < pixels; ++x, out += 3) StoreWhole(out, table[row[x]]);
     StoreLow(out, table[row[pixels - 1]], 3);
 }
 
@@ -40,17 +53,46 @@ void Expand4(const std::uint8_t* row, std::size_t pixels, const PairTable& pairs
     if (pixels % 2 != 0) StoreLow(out, pairs[row[i]], 3);
 }
 
-// 1- and 2-bit indices, several to a byte, the leftmost in the high bits.
-void ExpandBits(const std::uint8_t* row, std::size_t pixels, unsigned bits, const BmpColourTable& table,
-                std::uint8_t* out) {
-    const unsigned perByte = 8 / bits;
-    const unsigned mask = (1u << bits) - 1;
-    for (std::size_t x = 0; x + 1 < pixels; ++x, out += 3) {
-        const unsigned shift = 8 - bits * (1 + unsigned(x % perByte));
-        StoreWhole(out, table[(row[x / perByte] >> shift) & mask]);
+// 1- and 2-bit indices, 8 / Bits to a byte with the leftmost in the high bits: every
+// possible byte's pixels as one run of stored bytes (24 or 12), copied whole, so that a
+// byte of the file costs one lookup and two stores.
+template <unsigned Bits>
+struct ByteRuns {
+    static constexpr std::size_t kPixels = 8 / Bits;
+    static constexpr std::size_t kBytes = 3 * kPixels;
+    std::array<std::array<std::uint8_t, kBytes>, 256> runs;
+};
+
+template <unsigned Bits>
+ByteRuns<Bits> RunsOf(const BmpColourTable& table) {
+    constexpr unsigned mask = (1u << Bits) - 1;
+    ByteRuns<Bits> runs{};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        for (std::size_t x = 0; x < ByteRuns<Bits>::kPixels; ++x) {
+            const unsigned shift = 8 - Bits * unsigned(x + 1);
+            StoreLow(runs.runs[byte].data() + 3 * x, table[(byte >> shift) & mask], 3);
+        }
     }
-    const std::size_t x = pixels - 1;
-    StoreLow(out, table[(row[x / perByte] >> (8 - bits * (1 + unsigned(x % perByte)))) & mask], 3);
+    return runs;
+}
+
+template <unsigned Bits>
+void ExpandBits(const std::uint8_t* row, std::size_t pixels, const ByteRuns<Bits>& runs, std::uint8_t* out) {
+    constexpr std::size_t perByte = ByteRuns<Bits>::kPixels;
+    const std::size_t wholeBytes = pixels / perByte;
+    for (std::size_t i = 0; i < wholeBytes; ++i, out += ByteRuns<Bits>::kBytes) {
+        std::memcpy(out, runs.runs[row[i]].data(), ByteRuns<Bits>::kBytes);
+    }
+    if (const std::size_t rest = pixels % perByte; rest != 0)
+        std::memcpy(out, runs.runs[row[wholeBytes]].data(), 3 * rest);
+}
+
+template <unsigned Bits>
+std::size_t ReadBitRows(CFile& file, std::uint64_t rowBytes, const BmpColourTable& table, const BmpRows& rows) {
+    const auto runs = std::make_unique<ByteRuns<Bits>>(RunsOf<Bits>(table));
+    return StreamBmpRows(file, rowBytes, Bits, rows, [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) {
+        ExpandBits<Bits>(data, n, *runs, out);
+    });
 }
 
 }  // namespace
@@ -68,7 +110,6 @@ std::size_t ReadIndexedRows(CFile& file, std::uint16_t bitCount, const BmpColour
             Expand4(data, n, pairs, out);
         });
     }
-    return StreamBmpRows(
-        file, rowBytes, bitCount, rows,
-        [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) { ExpandBits(data, n, bitCount, table, out); });
+    if (bitCount == 2) return ReadBitRows<2>(file, rowBytes, table, rows);
+    return ReadBitRows<1>(file, rowBytes, table, rows);
 }

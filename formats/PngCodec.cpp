@@ -104,6 +104,28 @@ void FinishRows(CRgbImage& image) {
     }
 }
 
+// The zlib strategy, level and row filters of each PNG level, chosen from measurements
+// of photos, screenshots, charts and noise (bench/README.md). libspng's own default
+// (level 6, Z_FILTERED, every filter tried on every row) took as long as Pillow's
+// default; zlib's run-length strategy is several times faster and on photos as small.
+int SetCompression(spng_ctx* context, PngLevel level) {
+    // zlib's strategy numbers, which libspng passes through.
+    constexpr int kZFiltered = 1, kZRle = 3;
+    struct Settings {
+        int level, strategy, filters;
+    };
+    Settings settings{};
+    switch (level) {
+        case PngLevel::Fast: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG}; break;
+        case PngLevel::Default: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG | SPNG_FILTER_CHOICE_PAETH}; break;
+        case PngLevel::Small: settings = {9, kZFiltered, SPNG_FILTER_CHOICE_ALL}; break;
+    }
+    int error = spng_set_option(context, SPNG_IMG_COMPRESSION_LEVEL, settings.level);
+    if (error == 0) error = spng_set_option(context, SPNG_IMG_COMPRESSION_STRATEGY, settings.strategy);
+    if (error == 0) error = spng_set_option(context, SPNG_FILTER_CHOICE, settings.filters);
+    return error;
+}
+
 class CPngCodec final : public CImageCodec {
 public:
     ImageFormat Format() const override { return ImageFormat::Png; }
@@ -134,7 +156,7 @@ public:
         if (error != 0) return Failure(error, stream, "bad PNG file");
         const auto width = static_cast<std::int32_t>(header.width);
         const auto height = static_cast<std::int32_t>(header.height);
-        image.Create(width, height);
+        image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
         // Each row is decoded straight into its place in the bottom-up buffer, in PNG's
@@ -144,7 +166,8 @@ public:
             spng_row_info row{};
             error = spng_get_row_info(context.get(), &row);
             if (error != 0) break;
-            std::uint8_t* out = image.GetPixels() + static_cast<std::size_t>(height - 1 - row.row_num) * stride;
+            const std::size_t place = options.verifyOnly ? 0 : static_cast<std::size_t>(height - 1 - row.row_num);
+            std::uint8_t* out = image.GetPixels() + place * stride;
             error = spng_decode_row(context.get(), out, rowBytes);
         } while (error == 0);
         if (error != SPNG_EOI) return Failure(error, stream, "bad PNG file");
@@ -152,7 +175,7 @@ public:
         return FormatResult::Success();
     }
 
-    FormatResult Encode(CRgbImage& image, const EncodeOptions& /*options*/, CFile& file) const override {
+    FormatResult Encode(CRgbImage& image, const EncodeOptions& options, CFile& file) const override {
         const std::int32_t width = image.GetWidth();
         const std::int32_t height = image.GetHeight();
         if (width <= 0 || height <= 0)
@@ -167,6 +190,7 @@ public:
         header.bit_depth = 8;
         header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
         int error = spng_set_ihdr(context.get(), &header);
+        if (error == 0) error = SetCompression(context.get(), options.pngLevel);
         if (error == 0)
             error = spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG,
                                       SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);

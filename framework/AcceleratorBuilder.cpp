@@ -15,6 +15,13 @@ std::optional<int> QtKeyFor(std::uint16_t vk) {
         case talo::res::kVkBack: return Qt::Key_Backspace;
         case talo::res::kVkInsert: return Qt::Key_Insert;
         case talo::res::kVkDelete: return Qt::Key_Delete;
+        case talo::res::kVkEscape: return Qt::Key_Escape;
+        case talo::res::kVkPrior: return Qt::Key_PageUp;
+        case talo::res::kVkNext: return Qt::Key_PageDown;
+        case talo::res::kVkAdd: return Qt::Key_Plus;
+        case talo::res::kVkSubtract: return Qt::Key_Minus;
+        case talo::res::kVkOemPlus: return Qt::Key_Equal;
+        case talo::res::kVkOemMinus: return Qt::Key_Minus;
         default: return std::nullopt;
     }
 }

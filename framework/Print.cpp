@@ -32,6 +32,8 @@ QWidget* MainWidget() {
 void PrintPages(CView& view, QPrinter& printer, CPrintInfo& info) {
     QPainter painter;
     if (!painter.begin(&printer)) return;
+    // Pictures go to the page as they are: Qt's PDF output would otherwise store them as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     CQtSurface surface(painter);
     view.OnBeginPrinting(&surface, &info);
     for (info.m_nCurPage = info.m_nMinPage; info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {

@@ -35,6 +35,13 @@ inline constexpr std::uint16_t kVkBack = 0x08;
 inline constexpr std::uint16_t kVkInsert = 0x2D;
 inline constexpr std::uint16_t kVkDelete = 0x2E;
 inline constexpr std::uint16_t kVkF6 = 0x75;  // letters are their capital's ASCII code
+inline constexpr std::uint16_t kVkEscape = 0x1B;
+inline constexpr std::uint16_t kVkPrior = 0x21;  // Page Up
+inline constexpr std::uint16_t kVkNext = 0x22;   // Page Down
+inline constexpr std::uint16_t kVkAdd = 0x6B;    // + on the keypad, and the + that Shift gives
+inline constexpr std::uint16_t kVkSubtract = 0x6D;
+inline constexpr std::uint16_t kVkOemPlus = 0xBB;  // the = key
+inline constexpr std::uint16_t kVkOemMinus = 0xBD;
 
 struct Accelerator {
     std::uint16_t virtualKey;

@@ -1,10 +1,18 @@
 #include "framework/ScrollView.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -22,7 +30,19 @@ public:
         // request for the whole window (CWnd::Invalidate) would pass it by.
         viewport()->setAutoFillBackground(false);
         viewport()->setBackgroundRole(QPalette::Base);
+        viewport()->setMouseTracking(true);
         setFrameShape(QFrame::NoFrame);
+        setAcceptDrops(true);
+    }
+
+    // The local files a drag carries, as byte paths; empty when it carries none.
+    static std::vector<std::string> LocalFiles(const QMimeData* data) {
+        std::vector<std::string> paths;
+        if (data == nullptr || !data->hasUrls()) return paths;
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        }
+        return paths;
     }
 
 protected:
@@ -38,7 +58,49 @@ protected:
         m_view.UpdateBars();
     }
 
-    void scrollContentsBy(int dx, int dy) override { viewport()->scroll(dx, dy); }
+    void scrollContentsBy(int dx, int dy) override {
+        viewport()->scroll(dx, dy);
+        // What lies under a still pointer changes too.
+        const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+        if (viewport()->rect().contains(at)) Moved(at);
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        Moved(event->position().toPoint());
+        QAbstractScrollArea::mouseMoveEvent(event);
+    }
+
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::Leave) m_view.OnPointerMoved(std::nullopt);
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            QAbstractScrollArea::wheelEvent(event);
+            return;
+        }
+        // One notch is 120; smooth wheels send parts of one, which add up.
+        m_wheel += event->angleDelta().y();
+        const int steps = m_wheel / 120;
+        m_wheel -= steps * 120;
+        const QPoint at = event->position().toPoint();
+        if (steps != 0) m_view.OnWheelZoom(steps, {at.x(), at.y()});
+        event->accept();
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override {
+        if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+    }
+
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+    }
+
+    void dropEvent(QDropEvent* event) override {
+        const std::vector<std::string> paths = LocalFiles(event->mimeData());
+        if (!paths.empty() && m_view.OnDropFiles(paths)) event->acceptProposedAction();
+    }
 
     // Home and End, with or without Ctrl, go to the start and the end of the extent.
     void keyPressEvent(QKeyEvent* event) override {
@@ -55,7 +117,13 @@ protected:
     }
 
 private:
+    void Moved(QPoint at) {
+        const CPoint scroll = m_view.GetScrollPosition();
+        m_view.OnPointerMoved(CPoint{at.x() + scroll.x, at.y() + scroll.y});
+    }
+
     CScrollView& m_view;
+    int m_wheel = 0;
 };
 
 CScrollView::CScrollView() = default;
@@ -63,6 +131,12 @@ CScrollView::CScrollView() = default;
 CScrollView::~CScrollView() { DestroyWindow(); }
 
 QWidget* CScrollView::CreateViewWidget(QWidget* parent) { return new ScrollViewWidget(*this, parent); }
+
+void CScrollView::OnPointerMoved(std::optional<CPoint> /*viewPoint*/) {}
+
+void CScrollView::OnWheelZoom(int /*steps*/, CPoint /*windowPoint*/) {}
+
+bool CScrollView::OnDropFiles(const std::vector<std::string>& /*paths*/) { return false; }
 
 QAbstractScrollArea* CScrollView::ScrollArea() const { return static_cast<QAbstractScrollArea*>(m_widget); }
 

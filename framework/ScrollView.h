@@ -3,7 +3,13 @@
 // text mapping mode one unit is one pixel and y grows downward. The view paints in
 // logical coordinates; the scroll position is applied before OnDraw, and only the
 // exposed part of the window is repainted, also when scrolling. Home and End (also
-// with Ctrl) scroll to the top-left and the bottom-right of the extent.
+// with Ctrl) scroll to the top-left and the bottom-right of the extent. The pointer's
+// moves, Ctrl with the wheel and files dropped on the window reach the view through
+// the hooks below.
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "framework/View.h"
 
@@ -47,6 +53,16 @@ public:
     TALO_DECLARE_COMMAND_TABLE()
 
 protected:
+    // The view point under the pointer (logical, scroll position included), none once
+    // the pointer has left the window.
+    virtual void OnPointerMoved(std::optional<CPoint> viewPoint);
+    // The wheel turned with Ctrl held: steps up (positive) or down, at a window point.
+    // Without Ctrl the wheel scrolls.
+    virtual void OnWheelZoom(int steps, CPoint windowPoint);
+    // Local files dropped on the window, as byte paths; false refuses the drop. The
+    // default refuses every drop.
+    virtual bool OnDropFiles(const std::vector<std::string>& paths);
+
     QWidget* CreateViewWidget(QWidget* parent) override;
     QAbstractScrollArea* ScrollArea() const;
     // Fits the scroll bars to the extent and the window's current size.

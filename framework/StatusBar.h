@@ -2,7 +2,8 @@
 // CStatusBar: the bar at the frame's bottom edge. Pane 0 (indicator id 0) is the
 // stretching message pane: command prompts while one is due, the idle text (string
 // 57345) otherwise. Every other pane shows its indicator's string only while the
-// route enables that indicator (the lock keys: while the lock is on).
+// route enables that indicator (the lock keys: while the lock is on), or the text its
+// update handler sets; the indicator's string is then the widest text it expects.
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// Accelerator table 128: fourteen keys, several for some commands.
+// Accelerator table 128: the keys of the commands, several for some.
 #include "framework/ResourceTables.h"
 #include "framework/StandardIds.h"
 #include "res/Resource.h"
@@ -21,6 +21,13 @@ constexpr Accelerator kMainAccelerators[] = {
     {kVkInsert, kAccelShift, ID_EDIT_PASTE},
     {kVkF6, 0, ID_NEXT_PANE},
     {kVkF6, kAccelShift, ID_PREV_PANE},
+    {kVkAdd, kAccelCtrl, ID_VIEW_ZOOM_IN},
+    {kVkOemPlus, kAccelCtrl, ID_VIEW_ZOOM_IN},
+    {kVkOemMinus, kAccelCtrl, ID_VIEW_ZOOM_OUT},
+    {'0', kAccelCtrl, ID_VIEW_ZOOM_ACTUAL},
+    {kVkNext, kAccelCtrl, ID_FILE_NEXT_PICTURE},
+    {kVkPrior, kAccelCtrl, ID_FILE_PREV_PICTURE},
+    {kVkEscape, 0, ID_WORK_CANCEL},
 };
 
 constexpr AcceleratorTable kTables[] = {

@@ -18,6 +18,9 @@ constexpr MenuItem kFileItems[] = {
     {"인쇄 미리 보기(&V)", nullptr, ID_FILE_PRINT_PREVIEW, false},
     {"인쇄 설정(&R)...", nullptr, ID_FILE_PRINT_SETUP, false},
     kSeparator,
+    {"다음 그림(&E)", "Ctrl+PgDown", ID_FILE_NEXT_PICTURE, false},
+    {"이전 그림(&B)", "Ctrl+PgUp", ID_FILE_PREV_PICTURE, false},
+    kSeparator,
     {"최근 파일", nullptr, ID_FILE_MRU_FILE1, true},  // stands in for the recent-file list
     kSeparator,
     {"종료(&X)", nullptr, ID_APP_EXIT, false},
@@ -32,6 +35,11 @@ constexpr MenuItem kEditItems[] = {
 constexpr MenuItem kViewItems[] = {
     {"도구 모음(&T)", nullptr, ID_VIEW_TOOLBAR, false},
     {"상태 표시줄(&S)", nullptr, ID_VIEW_STATUS_BAR, false},
+    kSeparator,
+    {"확대(&I)", "Ctrl++", ID_VIEW_ZOOM_IN, false},
+    {"축소(&O)", "Ctrl+-", ID_VIEW_ZOOM_OUT, false},
+    {"실제 크기(&A)", "Ctrl+0", ID_VIEW_ZOOM_ACTUAL, false},
+    {"창에 맞춤(&W)", nullptr, ID_VIEW_ZOOM_FIT, false},
 };
 
 constexpr MenuItem kHelpItems[] = {

@@ -16,3 +16,15 @@ inline constexpr unsigned IDS_FORMAT_CAUSE_FIRST = 61000;
 
 // The program's own command.
 inline constexpr unsigned ID_HISTOGRAM = 32771;  // 0x8003
+
+// The window's viewing and opening commands, the work-cancel key and its status-bar panes.
+inline constexpr unsigned ID_VIEW_ZOOM_IN = 32800;
+inline constexpr unsigned ID_VIEW_ZOOM_OUT = 32801;
+inline constexpr unsigned ID_VIEW_ZOOM_ACTUAL = 32802;
+inline constexpr unsigned ID_VIEW_ZOOM_FIT = 32803;
+inline constexpr unsigned ID_FILE_NEXT_PICTURE = 32804;
+inline constexpr unsigned ID_FILE_PREV_PICTURE = 32805;
+inline constexpr unsigned ID_WORK_CANCEL = 32806;
+inline constexpr unsigned ID_INDICATOR_PIXEL = 32810;
+inline constexpr unsigned ID_INDICATOR_PICTURE = 32811;
+inline constexpr unsigned ID_INDICATOR_ZOOM = 32812;

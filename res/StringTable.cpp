@@ -12,6 +12,17 @@ namespace {
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
     {IDR_MAINFRAME, "TALO\n\nTALO\n\n\nTALO.Document\nTALO Document"},
+    // The window's viewing and opening commands; the panes' strings are their widest texts.
+    {ID_VIEW_ZOOM_IN, "그림을 크게 봅니다\n확대"},
+    {ID_VIEW_ZOOM_OUT, "그림을 작게 봅니다\n축소"},
+    {ID_VIEW_ZOOM_ACTUAL, "그림을 실제 크기로 봅니다\n실제 크기"},
+    {ID_VIEW_ZOOM_FIT, "그림 전체가 창에 들어오게 봅니다\n창에 맞춤"},
+    {ID_FILE_NEXT_PICTURE, "같은 폴더의 다음 그림을 엽니다\n다음 그림"},
+    {ID_FILE_PREV_PICTURE, "같은 폴더의 이전 그림을 엽니다\n이전 그림"},
+    {ID_WORK_CANCEL, "진행 중인 작업을 취소합니다\n취소"},
+    {ID_INDICATOR_PIXEL, "위치 00000, 00000   RGB 000 000 000   YCbCr 000 000 000"},
+    {ID_INDICATOR_PICTURE, "00000 × 00000   BMP 00비트 비트 마스크"},
+    {ID_INDICATOR_ZOOM, "배율 0000 %"},
     {AFX_IDS_APP_TITLE, "TALO"},
     {AFX_IDS_IDLEMESSAGE, "준비"},
     {ID_FILE_NEW, "새 문서를 작성합니다\n새 파일"},

@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-180}
 jobs=${FUZZ_JOBS:-1}
-harnesses=${FUZZ_HARNESSES:-"fuzz_loadbmp fuzz_load_dispatch fuzz_filetype fuzz_png"}
+harnesses=${FUZZ_HARNESSES:-"fuzz_loadbmp fuzz_load_dispatch fuzz_filetype fuzz_png fuzz_jpeg fuzz_pnm"}
 shared=${TALO_SHARED_DIR:-$PWD/../shared}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALO_BUILD_FUZZ=ON \
@@ -33,7 +33,7 @@ cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-6}" --target $harnesses
 max_len=65536
 seeds="$build/seeds"
 rm -rf "$seeds"
-mapfile -t bmp_files < <(find tests samples res "$shared/bmpsuite" \( -name '*.bmp' -o -name '*.png' \) \
+mapfile -t bmp_files < <(find tests samples res "$shared/bmpsuite" \( -name '*.bmp' -o -name '*.png' -o -name '*.jpg' \) \
   -size -$((max_len + 1))c 2>/dev/null | sort)
 python3 fuzz/make_seeds.py "$seeds" "${bmp_files[@]}"
 

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "framework/core/Object.h"
 
@@ -16,9 +18,11 @@ public:
     explicit CCmdUI(unsigned id) : m_nID(id) {}
     unsigned m_nID;
     bool m_enabled = true;
-    std::optional<bool> m_checked;  // empty: the command shows no check mark
+    std::optional<bool> m_checked;      // empty: the command shows no check mark
+    std::optional<std::string> m_text;  // a status-bar pane's text, when its handler sets one
     void Enable(bool on = true) { m_enabled = on; }
     void SetCheck(bool on = true) { m_checked = on; }
+    void SetText(std::string text) { m_text = std::move(text); }
 };
 
 using CommandHandler = void (CCmdTarget::*)();

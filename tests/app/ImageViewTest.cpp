@@ -42,20 +42,18 @@ bool AllPixels(const QImage& image, const QRect& area, Rgb colour) {
     return true;
 }
 
-std::string Lower(const std::string& path) { return QFile::decodeName(path.c_str()).toLower().toStdString(); }
-
 }  // namespace
 
-TEST_F(TaloAppTest, FreshStartPaintsOnlyTheBackgroundOverA1024SquareExtent) {
+TEST_F(TaloAppTest, FreshStartPaintsOnlyTheBackgroundAndHasNothingToScroll) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(View()->GetMapMode(), MM_TEXT);
-    EXPECT_EQ(View()->GetTotalSize(), (CSize{1024, 1024}));
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{0, 0}));
     const QImage shown = Grab();
     EXPECT_TRUE(AllPixels(shown, shown.rect(), Background()));
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(TaloAppTest, OpenShowsTheFilesPixelsAtTheOriginAndTheLowerCasedPathInTheCaption) {
+TEST_F(TaloAppTest, OpenShowsTheFilesPixelsAtTheOriginAndThePathAsChosenInTheCaption) {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Pics"));
     const std::string path = WriteFile("Pics/Photo.BMP", Photo());
     ASSERT_TRUE(Start());
@@ -67,7 +65,7 @@ TEST_F(TaloAppTest, OpenShowsTheFilesPixelsAtTheOriginAndTheLowerCasedPathInTheC
     EXPECT_EQ(m_dialogs[0].flags, 6u);
     EXPECT_EQ(m_dialogs[0].filterCount, 3u);
     EXPECT_TRUE(m_messages.empty());
-    EXPECT_EQ(Caption(), Lower(path));
+    EXPECT_EQ(Caption(), QFile::decodeName(path.c_str()).toStdString());  // "Photo.BMP", not lower-cased
 
     const QImage shown = Grab();
     for (int y = 0; y < 4; ++y) {
@@ -121,21 +119,21 @@ TEST_F(TaloAppTest, HistogramChartsShowTheirBarsDirectlyUnderTheImageAtTheNextPa
     EXPECT_EQ(At(shown, 0, top + 256), Background());
 }
 
-TEST_F(TaloAppTest, OpenReadsByContentAndARefusalBlanksTheImagesAndStillSetsTheCaption) {
+// A file that cannot be shown changes nothing on screen: the picture, its charts, the
+// extent and the title stay, and the message names the file and the cause.
+TEST_F(TaloAppTest, AFailedOrCancelledOpenChangesNothingShown) {
     struct Case {
         const char* name;
-        const char* file;
-        enum { Absent, Text, Bitmap } content;
-        const char* cause;  // the second line's cause after "영상을 열 수 없습니다.", or null: no message
-        bool loaded;
+        const char* file;  // null: the dialog is cancelled
+        enum { Absent, Text, RefusedBitmap } content;
+        const char* cause;  // the second line's cause, null: any
     };
-    // The content decides, whatever the name says.
     const Case cases[] = {
-        {"not a picture", "broken.bmp", Case::Text, "BMP, PNG, JPEG, PNM 파일이 아닙니다.", false},
-        {"missing file", "Missing.BMP", Case::Absent, "파일을 열 수 없습니다.", false},
-        {"a bitmap named .txt", "notes.txt", Case::Bitmap, nullptr, true},
-        {"a bitmap with no extension", "picture", Case::Bitmap, nullptr, true},
-        {"a RAW name without a size", "scan.raw", Case::Text, "RAW 파일은 크기를 알아야 읽을 수 있습니다.", false},
+        {"damaged: not a picture", "broken.bmp", Case::Text, "BMP, PNG, JPEG, PNM 파일이 아닙니다."},
+        {"refused: bit count 7", "seven.bmp", Case::RefusedBitmap, nullptr},
+        {"missing", "Missing.BMP", Case::Absent, "파일을 열 수 없습니다."},
+        {"a RAW name without a size", "scan.raw", Case::Text, "RAW 파일은 크기를 알아야 읽을 수 있습니다."},
+        {"cancelled", nullptr, Case::Absent, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,31 +141,50 @@ TEST_F(TaloAppTest, OpenReadsByContentAndARefusalBlanksTheImagesAndStillSetsTheC
         AnswerDialog(WriteFile("photo.bmp", Photo()));
         Command(ID_FILE_OPEN);
         Command(ID_HISTOGRAM);
+        const std::string caption = Caption();
+        const CSize extent = View()->GetTotalSize();
+        const QImage before = Grab();
 
-        std::string path = PathIn(c.file);
+        std::optional<std::string> path;
+        if (c.file != nullptr) path = PathIn(c.file);
         if (c.content == Case::Text) path = WriteFile(c.file, {'h', 'e', 'l', 'l', 'o'});
-        if (c.content == Case::Bitmap) path = WriteFile(c.file, Uniform());
+        if (c.content == Case::RefusedBitmap) {
+            std::vector<std::uint8_t> bytes = Uniform();
+            bytes[28] = 7;  // biBitCount
+            path = WriteFile(c.file, bytes);
+        }
         m_messages.clear();
         AnswerDialog(path);
         Command(ID_FILE_OPEN);
 
-        ASSERT_EQ(m_messages.size(), c.cause != nullptr ? 1u : 0u);
-        if (c.cause != nullptr) {
-            EXPECT_EQ(m_messages[0].text, std::string(kCannotOpen) + "\n" + path + ": " + c.cause);
+        ASSERT_EQ(m_messages.size(), path ? 1u : 0u);
+        if (path) {
+            const std::string first = std::string(kCannotOpen) + "\n" + *path + ": ";
+            EXPECT_EQ(m_messages[0].text.rfind(first, 0), 0u) << m_messages[0].text;
+            if (c.cause != nullptr) EXPECT_EQ(m_messages[0].text, first + c.cause);
             EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
         }
-        EXPECT_EQ(Caption(), Lower(path));
-        const QImage shown = Grab();
-        if (c.loaded) {
-            EXPECT_EQ(View()->GetImage().GetWidth(), 8);
-            EXPECT_EQ(At(shown, 0, 0), (Rgb{10, 20, 30}));
-        } else {
-            EXPECT_EQ(View()->GetImage().GetWidth(), 6);  // blanked at its earlier size
-            EXPECT_EQ(View()->GetImage().GetHeight(), 4);
-            EXPECT_TRUE(AllPixels(shown, QRect(0, 0, 6, 4), kBlack));
-        }
-        const int chartTop = View()->GetImage().GetHeight();
-        EXPECT_TRUE(AllPixels(shown, QRect(0, chartTop, 768, 256), kBlack));  // charts blanked too
+        EXPECT_EQ(Caption(), caption);
+        EXPECT_EQ(View()->GetTotalSize(), extent);
+        EXPECT_EQ(View()->GetImage().GetWidth(), 6);
+        EXPECT_EQ(Grab(), before);  // picture and charts, pixel for pixel
+        m_app.reset();
+    }
+}
+
+// The content decides, whatever the name says; the title shows the name as chosen.
+TEST_F(TaloAppTest, OpenReadsByContent) {
+    const char* const names[] = {"notes.txt", "picture", "UPPER.BMP"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Start());
+        const std::string path = WriteFile(name, Uniform());
+        AnswerDialog(path);
+        Command(ID_FILE_OPEN);
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(Caption(), QFile::decodeName(path.c_str()).toStdString());
+        EXPECT_EQ(View()->GetImage().GetWidth(), 8);
+        EXPECT_EQ(At(Grab(), 0, 0), (Rgb{10, 20, 30}));
         m_app.reset();
     }
 }
@@ -308,7 +325,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TaloAppTest, OpenRepaintsAtOnceWhileTheHistogramWaitsForTheNextPaint) {
+TEST_F(TaloAppTest, OpenAndTheHistogramRepaintAtOnce) {
     ASSERT_TRUE(Start());
     QApplication::processEvents();
     PaintCounter paints(Viewport());
@@ -321,11 +338,13 @@ TEST_F(TaloAppTest, OpenRepaintsAtOnceWhileTheHistogramWaitsForTheNextPaint) {
     paints.count = 0;
     Command(ID_HISTOGRAM);
     QApplication::processEvents();
-    EXPECT_EQ(paints.count, 0);
+    EXPECT_GT(paints.count, 0);
 }
 
 TEST_F(TaloAppTest, HomeAndEndScrollToTheStartAndTheEndOfTheExtent) {
     ASSERT_TRUE(Start());
+    AnswerDialog(WriteFile("wide.bmp", Bmp24(1000, 900, [](int x, int y) { return Rgb{x % 256, y % 256, 0}; })));
+    Command(ID_FILE_OPEN);
     Frame()->GetWidget()->resize(500, 400);
     QWidget* view = View()->GetWidget();
     QApplication::processEvents();
@@ -334,8 +353,8 @@ TEST_F(TaloAppTest, HomeAndEndScrollToTheStartAndTheEndOfTheExtent) {
     ASSERT_GT(end.x, 0);
     ASSERT_GT(end.y, 0);
     // The last scroll position holds the bottom-right corner of the extent in view.
-    EXPECT_EQ(end.x + area->viewport()->width(), 1024);
-    EXPECT_EQ(end.y + area->viewport()->height(), 1024);
+    EXPECT_EQ(end.x + area->viewport()->width(), 1000);
+    EXPECT_EQ(end.y + area->viewport()->height(), 900);
 
     struct Case {
         const char* name;

@@ -40,6 +40,13 @@ public:
     void OnSave() { g_commands.push_back(ID_FILE_SAVE); }
     void OnPrint() { g_commands.push_back(ID_FILE_PRINT); }
     void OnAbout() { g_commands.push_back(ID_APP_ABOUT); }
+    // The view's keys: one handler that records which.
+    void OnZoomIn() { g_commands.push_back(ID_VIEW_ZOOM_IN); }
+    void OnZoomOut() { g_commands.push_back(ID_VIEW_ZOOM_OUT); }
+    void OnZoomActual() { g_commands.push_back(ID_VIEW_ZOOM_ACTUAL); }
+    void OnNext() { g_commands.push_back(ID_FILE_NEXT_PICTURE); }
+    void OnPrevious() { g_commands.push_back(ID_FILE_PREV_PICTURE); }
+    void OnCancel() { g_commands.push_back(ID_WORK_CANCEL); }
 };
 
 TALO_BEGIN_COMMAND_TABLE(FrameTestApp, CWinApp)
@@ -48,6 +55,12 @@ TALO_BEGIN_COMMAND_TABLE(FrameTestApp, CWinApp)
     TALO_COMMAND(ID_FILE_SAVE, &FrameTestApp::OnSave)
     TALO_COMMAND(ID_FILE_PRINT, &FrameTestApp::OnPrint)
     TALO_COMMAND(ID_APP_ABOUT, &FrameTestApp::OnAbout)
+    TALO_COMMAND(ID_VIEW_ZOOM_IN, &FrameTestApp::OnZoomIn)
+    TALO_COMMAND(ID_VIEW_ZOOM_OUT, &FrameTestApp::OnZoomOut)
+    TALO_COMMAND(ID_VIEW_ZOOM_ACTUAL, &FrameTestApp::OnZoomActual)
+    TALO_COMMAND(ID_FILE_NEXT_PICTURE, &FrameTestApp::OnNext)
+    TALO_COMMAND(ID_FILE_PREV_PICTURE, &FrameTestApp::OnPrevious)
+    TALO_COMMAND(ID_WORK_CANCEL, &FrameTestApp::OnCancel)
 TALO_END_COMMAND_TABLE()
 
 class MainFrame : public ::testing::Test {
@@ -94,9 +107,12 @@ TEST_F(MainFrame, MenuBarHoldsFivePopupsWithTheirItems) {
     const Popup expected[] = {
         {"파일(&F)",
          {"새 파일(&N)\tCtrl+N", "열기(&O)...\tCtrl+O", "저장(&S)\tCtrl+S", "다른 이름으로 저장(&A)...", "",
-          "인쇄(&P)...\tCtrl+P", "인쇄 미리 보기(&V)", "인쇄 설정(&R)...", "", "최근 파일", "", "종료(&X)"}},
+          "인쇄(&P)...\tCtrl+P", "인쇄 미리 보기(&V)", "인쇄 설정(&R)...", "", "다음 그림(&E)\tCtrl+PgDown",
+          "이전 그림(&B)\tCtrl+PgUp", "", "최근 파일", "", "종료(&X)"}},
         {"편집(&E)", {"취소(&U)\tCtrl+Z", "", "잘라내기(&T)\tCtrl+X", "복사(&C)\tCtrl+C", "붙여넣기(&P)\tCtrl+V"}},
-        {"보기(&V)", {"도구 모음(&T)", "상태 표시줄(&S)"}},
+        {"보기(&V)",
+         {"도구 모음(&T)", "상태 표시줄(&S)", "", "확대(&I)\tCtrl++", "축소(&O)\tCtrl+-", "실제 크기(&A)\tCtrl+0",
+          "창에 맞춤(&W)"}},
         {"도움말(&H)", {"TALO 정보(&A)..."}},
         {"실습", {"히스토그램"}},
     };
@@ -114,11 +130,12 @@ TEST_F(MainFrame, MenuBarHoldsFivePopupsWithTheirItems) {
 }
 
 TEST_F(MainFrame, MenuItemsCarryTheirCommands) {
-    const unsigned ids[] = {ID_FILE_NEW,   ID_FILE_OPEN,          ID_FILE_SAVE,        ID_FILE_SAVE_AS,
-                            ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_FILE_MRU_FILE1,
-                            ID_APP_EXIT,   ID_EDIT_UNDO,          ID_EDIT_CUT,         ID_EDIT_COPY,
-                            ID_EDIT_PASTE, ID_VIEW_TOOLBAR,       ID_VIEW_STATUS_BAR,  ID_APP_ABOUT,
-                            ID_HISTOGRAM};
+    const unsigned ids[] = {ID_FILE_NEW,          ID_FILE_OPEN,          ID_FILE_SAVE,        ID_FILE_SAVE_AS,
+                            ID_FILE_PRINT,        ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_FILE_NEXT_PICTURE,
+                            ID_FILE_PREV_PICTURE, ID_FILE_MRU_FILE1,     ID_APP_EXIT,         ID_EDIT_UNDO,
+                            ID_EDIT_CUT,          ID_EDIT_COPY,          ID_EDIT_PASTE,       ID_VIEW_TOOLBAR,
+                            ID_VIEW_STATUS_BAR,   ID_VIEW_ZOOM_IN,       ID_VIEW_ZOOM_OUT,    ID_VIEW_ZOOM_ACTUAL,
+                            ID_VIEW_ZOOM_FIT,     ID_APP_ABOUT,          ID_HISTOGRAM};
     std::vector<unsigned> found;
     for (const QAction* popup : Window()->menuBar()->actions()) {
         for (const QAction* a : popup->menu()->actions()) {
@@ -150,11 +167,18 @@ TEST_F(MainFrame, AcceleratorsReachHandledCommandsOnly) {
         {"Shift+Insert", Qt::ShiftModifier | Qt::Key_Insert, {}},
         {"F6", QKeyCombination(Qt::Key_F6), {}},
         {"Shift+F6", Qt::ShiftModifier | Qt::Key_F6, {}},
+        {"Ctrl+Plus", Qt::ControlModifier | Qt::Key_Plus, {ID_VIEW_ZOOM_IN}},
+        {"Ctrl+Equal", Qt::ControlModifier | Qt::Key_Equal, {ID_VIEW_ZOOM_IN}},
+        {"Ctrl+Minus", Qt::ControlModifier | Qt::Key_Minus, {ID_VIEW_ZOOM_OUT}},
+        {"Ctrl+0", Qt::ControlModifier | Qt::Key_0, {ID_VIEW_ZOOM_ACTUAL}},
+        {"Ctrl+PgDown", Qt::ControlModifier | Qt::Key_PageDown, {ID_FILE_NEXT_PICTURE}},
+        {"Ctrl+PgUp", Qt::ControlModifier | Qt::Key_PageUp, {ID_FILE_PREV_PICTURE}},
+        {"Esc", QKeyCombination(Qt::Key_Escape), {ID_WORK_CANCEL}},
     };
     // Every key of the table is bound, to the command the table names.
     int bound = 0;
     for (const QAction* a : Window()->actions()) bound += static_cast<int>(a->shortcuts().size());
-    EXPECT_EQ(bound, 14);
+    EXPECT_EQ(bound, 21);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,11 +330,14 @@ TEST_F(MainFrame, ViewMenuHidesAndShowsTheBarsWithCheckMarks) {
 
 TEST_F(MainFrame, StatusBarPanesShowLocksThatAreOn) {
     const CStatusBar& bar = m_frame->GetStatusBar();
-    ASSERT_EQ(bar.GetCount(), 4);
+    ASSERT_EQ(bar.GetCount(), 7);
     EXPECT_EQ(bar.GetItemID(0), 0u);
-    EXPECT_EQ(bar.GetItemID(1), ID_INDICATOR_CAPS);
-    EXPECT_EQ(bar.GetItemID(2), ID_INDICATOR_NUM);
-    EXPECT_EQ(bar.GetItemID(3), ID_INDICATOR_SCRL);
+    EXPECT_EQ(bar.GetItemID(1), ID_INDICATOR_PIXEL);
+    EXPECT_EQ(bar.GetItemID(2), ID_INDICATOR_PICTURE);
+    EXPECT_EQ(bar.GetItemID(3), ID_INDICATOR_ZOOM);
+    EXPECT_EQ(bar.GetItemID(4), ID_INDICATOR_CAPS);
+    EXPECT_EQ(bar.GetItemID(5), ID_INDICATOR_NUM);
+    EXPECT_EQ(bar.GetItemID(6), ID_INDICATOR_SCRL);
     EXPECT_EQ(bar.GetDlgCtrlID(), 59393u);
 
     struct Case {
@@ -329,9 +356,9 @@ TEST_F(MainFrame, StatusBarPanesShowLocksThatAreOn) {
         SetLockKeySource([&c] { return c.keys; });
         m_app.OnIdle(0);  // what the loop does each time it is about to wait
         EXPECT_EQ(bar.GetPaneText(0), "준비");
-        EXPECT_EQ(bar.GetPaneText(1), c.caps);
-        EXPECT_EQ(bar.GetPaneText(2), c.num);
-        EXPECT_EQ(bar.GetPaneText(3), c.scroll);
+        EXPECT_EQ(bar.GetPaneText(4), c.caps);
+        EXPECT_EQ(bar.GetPaneText(5), c.num);
+        EXPECT_EQ(bar.GetPaneText(6), c.scroll);
     }
 }
 
@@ -342,7 +369,7 @@ TEST_F(MainFrame, WithoutAKeyboardStateTheLockKeysPressesAreFollowed) {
         int pane;
         const char* text;
     };
-    const Case cases[] = {{Qt::Key_CapsLock, 1, "CAP"}, {Qt::Key_NumLock, 2, "NUM"}, {Qt::Key_ScrollLock, 3, "SCRL"}};
+    const Case cases[] = {{Qt::Key_CapsLock, 4, "CAP"}, {Qt::Key_NumLock, 5, "NUM"}, {Qt::Key_ScrollLock, 6, "SCRL"}};
     const CStatusBar& bar = m_frame->GetStatusBar();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

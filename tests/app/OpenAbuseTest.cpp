@@ -28,8 +28,9 @@ constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
 // size that the window test can paint quickly.
 constexpr std::int64_t kMaxAcceptedBufferBytes = 1 << 20;
 constexpr int kMinFiles = 250;
-// Opens before the heap is first measured, so that the toolkit's one-time set-up is done.
-constexpr std::size_t kWarmUpFiles = 20;
+// Opens before the heap is first measured, so that the toolkit's one-time set-up is
+// done: the first pictures shown, painted, and the progress pane's first showing.
+constexpr std::size_t kWarmUpFiles = 60;
 // What the heap may drift by over all the other opens: a few bytes of an open each
 // would pass it, the smallest image buffer of each would not.
 constexpr std::int64_t kHeapDriftBytes = 8 * 1024;
@@ -104,11 +105,6 @@ std::int64_t HeapInUseBesides(const CRgbImage& picture) {
     return static_cast<std::int64_t>(mallinfo2().uordblks) - static_cast<std::int64_t>(picture.GetBufferSize());
 }
 
-bool AllBlack(const CRgbImage& image) {
-    const std::uint8_t* p = image.GetPixels();
-    return std::all_of(p, p + image.GetBufferSize(), [](std::uint8_t b) { return b == 0; });
-}
-
 }  // namespace
 
 TEST_F(TaloAppTest, HundredsOfDamagedFilesEachShowTheirPictureOrTheMessage) {
@@ -130,24 +126,28 @@ TEST_F(TaloAppTest, HundredsOfDamagedFilesEachShowTheirPictureOrTheMessage) {
 
         const std::int32_t earlierWidth = View()->GetImage().GetWidth();
         const std::int32_t earlierHeight = View()->GetImage().GetHeight();
+        const std::uint8_t* earlierPixels = View()->GetImage().GetPixels();
+        const std::string earlierCaption = Caption();
         m_messages.clear();
         m_dialogs.clear();
         AnswerDialog(path);
         Command(ID_FILE_OPEN);
         ++opened;
-        EXPECT_EQ(Caption(), QFile::decodeName(path.c_str()).toLower().toStdString());
 
         const CRgbImage& image = View()->GetImage();
         if (!accepted) {
+            // A refused file leaves the picture shown and the title as they were.
             ASSERT_EQ(m_messages.size(), 1u);
             EXPECT_EQ(m_messages[0].text.rfind(std::string(kCannotOpen) + "\n" + path + ": ", 0), 0u)
                 << m_messages[0].text;
             EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
             EXPECT_EQ(image.GetWidth(), earlierWidth);
             EXPECT_EQ(image.GetHeight(), earlierHeight);
-            EXPECT_TRUE(AllBlack(image));
+            EXPECT_EQ(image.GetPixels(), earlierPixels);
+            EXPECT_EQ(Caption(), earlierCaption);
             continue;
         }
+        EXPECT_EQ(Caption(), QFile::decodeName(path.c_str()).toStdString());
         EXPECT_TRUE(m_messages.empty());
         ASSERT_EQ(image.GetWidth(), header.width);
         ASSERT_EQ(image.GetHeight(), rows);

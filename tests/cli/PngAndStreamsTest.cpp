@@ -132,6 +132,42 @@ TEST(PngAndStreams, APipeOfConversionsKeepsEveryPixel) {
     EXPECT_EQ(ReadBytes(dir / "back.bmp"), ReadBytes(dir / "direct.bmp"));
 }
 
+// Every --png-level writes the same pixels; the picture mixes flat runs, a gradient and
+// noise so that every row filter has rows it suits. An unknown level writes nothing.
+TEST(PngAndStreams, EveryPngLevelReadsBackAsTheSamePicture) {
+    const ScratchDir dir;
+    constexpr std::int32_t kWidth = 67, kHeight = 41;
+    std::vector<Rgb> pixels;
+    std::uint32_t state = 12345u;
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            state = state * 1103515245u + 12345u;
+            const std::uint8_t noise = std::uint8_t(state >> 24);
+            if (y < 10) pixels.push_back({200, 30, 90});
+            else if (y < 25) pixels.push_back({std::uint8_t(x * 3), std::uint8_t(y * 5), std::uint8_t(x + y)});
+            else pixels.push_back({noise, std::uint8_t(noise ^ 0x5A), std::uint8_t(x * 3 + noise / 8)});
+        }
+    }
+    WriteBytes(dir / "in.bmp", Bmp24(kWidth, kHeight, pixels));
+    for (const char* level : {"fast", "default", "small"}) {
+        SCOPED_TRACE(level);
+        const std::string out = std::string(level) + ".png";
+        const ToolResult run = RunTool({"convert", "in.bmp", out, "--png-level", level}, dir.Path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto png = DecodePngFile(dir / out);
+        ASSERT_TRUE(png.has_value());
+        EXPECT_EQ(png->width, std::uint32_t(kWidth));
+        EXPECT_EQ(png->height, std::uint32_t(kHeight));
+        EXPECT_EQ(png->pixels, pixels);
+    }
+    const ToolResult ycbcr = RunTool({"ycbcr", "in.bmp", "ycc.png", "--png-level", "small"}, dir.Path());
+    EXPECT_EQ(ycbcr.status, 0) << ycbcr.err;
+    const ToolResult wrong = RunTool({"convert", "in.bmp", "wrong.png", "--png-level", "9"}, dir.Path());
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("unknown PNG level '9'"), std::string::npos) << wrong.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "wrong.png"));
+}
+
 TEST(PngAndStreams, StandardStreamsCarryRawInputAndKeepWhatStandsBefore) {
     const ScratchDir dir;
     WriteBytes(dir / "in.bmp", Bmp8(3, 2, kPalette, kIndices));

@@ -68,9 +68,9 @@ check_offer "histogram --from=" "$(complete_line talo-image histogram a --from '
 # Names of the types the tool reads, in any letter case, and folders; nothing else.
 names=$(mktemp -d)
 trap 'rm -rf "$names"' EXIT
-touch "$names"/{e.Bmp,f.bmp,x.PNG,y.Raw,z.txt,bmp}
+touch "$names"/{e.Bmp,f.bmp,x.PNG,y.Raw,z.txt,bmp,p.JPG,q.jpeg,r.Ppm}
 mkdir "$names/sub"
-check_offer "info's file names" $'e.Bmp\nf.bmp\nsub\nx.PNG\ny.Raw' "$(cd "$names" && complete_line talo-image info '' | LC_ALL=C sort -f)"
+check_offer "info's file names" $'e.Bmp\nf.bmp\np.JPG\nq.jpeg\nr.Ppm\nsub\nx.PNG\ny.Raw' "$(cd "$names" && complete_line talo-image info '' | LC_ALL=C sort -f)"
 
 [ $failures -eq 0 ] && echo "completion and man page cover every command and option"
 exit $((failures != 0))

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -130,6 +131,97 @@ TEST(QtSurface, AScrolledClippedPainterGetsOnlyTheExposedPart) {
         for (int x = 0; x < kSurfaceW; ++x) {
             const RgbColour want = exposed.contains(x, y) ? whole.GetPixel(x + scroll.x(), y + scroll.y()) : kFill;
             ASSERT_EQ(PixelOf(actual, x, y), want) << "pixel " << x << ", " << y;
+        }
+    }
+}
+
+// At every device pixel ratio the whole destination is painted, each bitmap pixel as
+// one block of device pixels; a scrolled and clipped painter still paints only the
+// exposed part, which must reach the far corner of the window.
+TEST(QtSurface, EveryDevicePixelOfTheDestinationAtAnyPixelRatio) {
+    const Bitmap bitmap(7, 5);
+    struct Case {
+        const char* name;
+        double ratio;
+        int zoom;       // destination pixels per bitmap pixel, in logical units
+        QPoint scroll;  // logical
+    };
+    const Case cases[] = {
+        {"ratio 1", 1.0, 1, {0, 0}},
+        {"ratio 2", 2.0, 1, {0, 0}},
+        {"ratio 2, enlarged three times", 2.0, 3, {0, 0}},
+        {"ratio 2, scrolled", 2.0, 2, {3, 2}},
+        {"ratio 1.5, enlarged twice", 1.5, 2, {0, 0}},
+        {"ratio 3", 3.0, 1, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double block = c.ratio * c.zoom;  // device pixels per bitmap pixel
+        const int deviceW = static_cast<int>(std::lround(7 * block)) + 4;
+        const int deviceH = static_cast<int>(std::lround(5 * block)) + 4;
+        QImage actual(deviceW, deviceH, QImage::Format_RGB32);
+        actual.fill(QColor(kFill.red, kFill.green, kFill.blue));
+        actual.setDevicePixelRatio(c.ratio);
+        QPainter painter(&actual);
+        painter.setClipRect(QRectF(0, 0, deviceW / c.ratio, deviceH / c.ratio));
+        painter.translate(-c.scroll.x(), -c.scroll.y());
+        CQtSurface surface(painter);
+        surface.StretchDib(bitmap.Stretch(c.scroll.x(), c.scroll.y(), 7 * c.zoom, 5 * c.zoom, 0, 0, 7, 5));
+        painter.end();
+
+        const int stride = (7 * 3 + 3) / 4 * 4;
+        for (int y = 0; y < deviceH; ++y) {
+            for (int x = 0; x < deviceW; ++x) {
+                const int bx = static_cast<int>(std::floor((x + 0.5) / block));
+                const int by = static_cast<int>(std::floor((y + 0.5) / block));
+                RgbColour want = kFill;
+                if (bx < 7 && by < 5) {
+                    const std::uint8_t* p = &bitmap.bits[static_cast<std::size_t>((4 - by) * stride + bx * 3)];
+                    want = {p[2], p[1], p[0]};
+                }
+                ASSERT_EQ(PixelOf(actual, x, y), want) << "device pixel " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// Told to average, a shrunk bitmap gives each device pixel the mean of the bitmap
+// area under it; at a pixel ratio of 2 a quarter of the size averages 2 x 2 pixels.
+TEST(QtSurface, ShrinkingByAverageGivesTheMeanOfEachCoveredArea) {
+    // 8 x 4 bitmap: in each 2 x 2 block the values 0, 40, 80 and 120 added to a base.
+    Bitmap bitmap(8, 4);
+    const int stride = (8 * 3 + 3) / 4 * 4;
+    const auto base = [](int bx, int by) { return 10 * bx + 60 * by; };
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            std::uint8_t* p = &bitmap.bits[static_cast<std::size_t>((3 - y) * stride + x * 3)];
+            const int v = base(x / 2, y / 2) + 40 * ((x % 2) + 2 * (y % 2));
+            p[0] = p[1] = static_cast<std::uint8_t>(v);
+            p[2] = static_cast<std::uint8_t>(255 - v);
+        }
+    }
+    struct Case {
+        const char* name;
+        double ratio;
+        int destW, destH;  // logical
+    };
+    const Case cases[] = {{"half size, ratio 1", 1.0, 4, 2}, {"quarter size, ratio 2", 2.0, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage actual(4, 2, QImage::Format_RGB32);
+        actual.setDevicePixelRatio(c.ratio);
+        QPainter painter(&actual);
+        CQtSurface surface(painter);
+        surface.SetShrinkByAverage(true);
+        surface.StretchDib(bitmap.Stretch(0, 0, c.destW, c.destH, 0, 0, 8, 4));
+        painter.end();
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                const int mean = base(x, y) + 60;  // (0 + 40 + 80 + 120) / 4
+                const RgbColour want{static_cast<std::uint8_t>(255 - mean), static_cast<std::uint8_t>(mean),
+                                     static_cast<std::uint8_t>(mean)};
+                EXPECT_EQ(PixelOf(actual, x, y), want) << "device pixel " << x << ", " << y;
+            }
         }
     }
 }

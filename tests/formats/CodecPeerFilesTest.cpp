@@ -1,0 +1,67 @@
+// PNG, JPEG and PNM files as Pillow and ImageMagick write them open through the
+// dispatch and equal Pillow's own decoding pixel for pixel (Debian's Pillow decodes
+// JPEG with the same libjpeg-turbo and the same DCT and upsampling), EXIF
+// orientations as viewers show them. make_codec_files.py writes the files and
+// references.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "formats/ImageDispatch.h"
+#include "image/RgbImage.h"
+#include "tests/formats/CodecFiles.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+TEST(CodecPeerFiles, FilesOfOtherToolsEqualPillowsDecoding) {
+    const talo_test::ScratchDir dir;
+    const std::string script = std::string(TALO_TEST_SOURCE_DIR) + "/formats/make_codec_files.py";
+    const std::string log = dir.File("make.log");
+    const std::string command =
+        talo_test::SystemPython() + " '" + script + "' '" + dir.Path().string() + "' 2>'" + log + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream logIn(log);
+    const std::string notes((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << notes;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << notes;
+    if (!notes.empty()) std::cout << notes;
+
+    std::ifstream manifest(dir.Path() / "manifest.tsv");
+    int checked = 0;
+    for (std::string line; std::getline(manifest, line);) {
+        std::stringstream fields(line);
+        std::string file, reference, tool;
+        std::int32_t width = 0, height = 0;
+        std::getline(fields, file, '\t');
+        std::getline(fields, reference, '\t');
+        fields >> width >> height;
+        fields.ignore();
+        std::getline(fields, tool);
+        SCOPED_TRACE(file + " by " + tool);
+        const std::vector<std::uint8_t> want = talo_test::ReadAll(dir.Path() / reference);
+        // The window's way (the path alone) and the tool's (whole data only) agree.
+        CRgbImage image;
+        const FormatResult opened = DecodeImageFile(dir.File(file).c_str(), image);
+        ASSERT_TRUE(opened.IsOk()) << opened.cause;
+        EXPECT_EQ(talo_test::CountWrongPixels(image, want, width, height), 0);
+        EXPECT_TRUE(talo_test::PaddingIsBlank(image));
+        DecodeOptions whole;
+        whole.wholeData = true;
+        CRgbImage strict;
+        const FormatResult read = talo_test::DecodeBytes(talo_test::ReadAll(dir.Path() / file), strict, whole);
+        ASSERT_TRUE(read.IsOk()) << read.cause;
+        EXPECT_EQ(talo_test::CountWrongPixels(strict, want, width, height), 0);
+        // Judging the file alone keeps one row.
+        whole.verifyOnly = true;
+        CRgbImage row;
+        EXPECT_TRUE(talo_test::DecodeBytes(talo_test::ReadAll(dir.Path() / file), row, whole).IsOk());
+        EXPECT_EQ(row.GetHeight(), 1);
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+}
+
+}  // namespace

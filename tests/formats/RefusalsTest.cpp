@@ -1,0 +1,166 @@
+// Every refusal has its code and a cause, for each format: files cut short, damaged,
+// of kinds no reader decodes, or larger than the caller allows. Small files, damaged
+// by hand from a valid one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "formats/ImageDispatch.h"
+#include "image/RgbImage.h"
+#include "platform/File.h"
+#include "tests/formats/CodecFiles.h"
+#include "tests/support/BmpBytes.h"
+#include "tests/support/Pixels.h"
+
+namespace {
+
+using talo_test::Bytes;
+
+Bytes Cut(Bytes bytes, std::size_t keep) {
+    bytes.resize(keep);
+    return bytes;
+}
+
+std::size_t Find(const Bytes& bytes, const std::string& text) {
+    return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) - bytes.begin());
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A PNG whose IHDR declares width x height, with its checksum put right, and the rest
+// of a small file behind it.
+Bytes WithDeclaredSize(Bytes png, std::uint32_t width, std::uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    std::uint32_t crc = 0xFFFFFFFF;  // CRC-32 of the chunk type and data, as PNG defines it
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    crc ^= 0xFFFFFFFF;
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+TEST(Refusals, EachDamageHasItsCodeAndACause) {
+    CRgbImage sample = talo_test::Sample(40, 30);
+    const Bytes png = talo_test::EncodeBytes(sample, ImageFormat::Png);
+    const Bytes jpeg = talo_test::EncodeBytes(sample, ImageFormat::Jpeg);
+    const Bytes bmp = talo_test::Bmp24(3, 2, std::vector<talo_test::Rgb>(6));
+    Bytes badCrc = png;
+    badCrc[29] ^= 0xFF;  // IHDR's checksum
+    Bytes hugeChunk = Cut(png, 33);
+    for (const std::uint8_t b : Bytes{0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't', 'x', 'y'}) hugeChunk.push_back(b);
+    Bytes junkJpeg = Cut(jpeg, 2);
+    for (const std::uint8_t b : Bytes{0xFF, 0xC0, 0x00, 0x02}) junkJpeg.push_back(b);
+    junkJpeg.resize(junkJpeg.size() + 64, 'j');  // a frame header too short for its fields, data behind it
+    Bytes bitCount7 = bmp;
+    bitCount7[28] = 7;
+    Bytes fast = png;  // the header passes, then IDAT's data is overwritten with noise
+    for (std::size_t i = Find(png, "IDAT") + 6; i < Find(png, "IDAT") + 30; ++i) fast[i] ^= 0x5A;
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        FormatCode code;
+        std::int64_t maxPixels = 0;
+    };
+    const Case cases[] = {
+        {"PNG cut inside IDAT", Cut(png, Find(png, "IDAT") + 20), FormatCode::Truncated},
+        {"PNG cut inside its header", Cut(png, 20), FormatCode::Truncated},
+        {"PNG with a bad IHDR checksum", badCrc, FormatCode::Corrupt},
+        {"PNG with a chunk length past the end", hugeChunk, FormatCode::Truncated},
+        {"PNG with noise for data", fast, FormatCode::Corrupt},
+        {"PNG declaring 26500 x 26500 under a limit", WithDeclaredSize(png, 26500, 26500), FormatCode::TooLarge,
+         10'000'000},
+        {"PNG declaring more than the buffer holds", WithDeclaredSize(png, 30000, 30000), FormatCode::TooLarge},
+        {"PNG over the caller's limit", png, FormatCode::TooLarge, 40 * 30 - 1},
+        {"JPEG cut in half", Cut(jpeg, jpeg.size() / 2), FormatCode::Truncated},
+        {"JPEG cut after its start marker", Cut(jpeg, 3), FormatCode::Truncated},
+        {"JPEG with a broken frame header", junkJpeg, FormatCode::Corrupt},
+        {"JPEG over the caller's limit", jpeg, FormatCode::TooLarge, 100},
+        {"PNM in plain text (P3)", Text("P3\n1 1\n255\n1 2 3\n"), FormatCode::Unsupported},
+        {"PNM bitmap (P4)", Text("P4\n8 1\n\x55"), FormatCode::Unsupported},
+        {"PNM with maxval 0", Text("P6\n1 1\n0\nabc"), FormatCode::Corrupt},
+        {"PNM with maxval 65536", Text("P5\n1 1\n65536\nab"), FormatCode::Corrupt},
+        {"PNM with a letter for its width", Text("P6\nx 1\n255\nabc"), FormatCode::Corrupt},
+        {"PNM cut inside its header", Text("P6\n1 1"), FormatCode::Truncated},
+        {"PNM whose samples end early", Text("P6\n2 1\n255\nabc"), FormatCode::Truncated},
+        {"PNM with a sample above maxval", Text("P5\n1 1\n10\n\x0b"), FormatCode::Corrupt},
+        {"PNM over the caller's limit", Text("P5\n3 3\n255\n123456789"), FormatCode::TooLarge, 8},
+        {"BMP with bit count 7", bitCount7, FormatCode::Unsupported},
+        {"BMP cut inside its rows", Cut(bmp, bmp.size() - 3), FormatCode::Truncated},
+        {"BMP cut inside its info header", Cut(bmp, 20), FormatCode::Truncated},
+        {"BMP over the caller's limit", bmp, FormatCode::TooLarge, 5},
+        {"text", Text("just words\n"), FormatCode::UnknownFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeOptions options;
+        options.wholeData = true;
+        options.maxPixels = c.maxPixels;
+        CRgbImage image;
+        const FormatResult result = talo_test::DecodeBytes(c.bytes, image, options);
+        EXPECT_EQ(FormatCodeName(result.code), std::string(FormatCodeName(c.code))) << result.cause;
+        EXPECT_FALSE(result.cause.empty());
+        // info's verdict, which keeps only a row, is the same.
+        DecodeOptions verify = options;
+        verify.verifyOnly = true;
+        CRgbImage row;
+        EXPECT_EQ(talo_test::DecodeBytes(c.bytes, row, verify).code, result.code);
+        // What Inspect sees from the header agrees, or leaves the judgement to Decode.
+        CFile file;
+        file.OpenBytes(c.bytes.data(), c.bytes.size(), "");
+        ImageFacts facts;
+        const FormatResult inspected = InspectImage(file, {}, ImageFormat::Unknown, options, facts);
+        EXPECT_TRUE(inspected.IsOk() || inspected.code == c.code) << inspected.cause;
+    }
+}
+
+TEST(Refusals, WithoutWholeDataAShortFileKeepsTheCoresRules) {
+    // The window's reading: what a short BMP, PNM or JPEG lacks is filled in, not refused.
+    CRgbImage sample = talo_test::Sample(40, 30);
+    const Bytes jpeg = talo_test::EncodeBytes(sample, ImageFormat::Jpeg);
+    const Bytes bmp = talo_test::Bmp24(3, 2, std::vector<talo_test::Rgb>(6, {9, 9, 9}));
+    const Bytes pnm = Text("P6\n2 2\n255\nabcdef");
+    for (const Bytes& bytes : {Cut(jpeg, jpeg.size() / 2), Cut(bmp, bmp.size() - 3), pnm}) {
+        CRgbImage image;
+        EXPECT_TRUE(talo_test::DecodeBytes(bytes, image).IsOk());
+    }
+    CRgbImage image;
+    ASSERT_TRUE(talo_test::DecodeBytes(pnm, image).IsOk());
+    EXPECT_EQ(talo_test::PixelAt(image, 1, 0), (talo_test::Rgb{'d', 'e', 'f'}));
+    EXPECT_EQ(talo_test::PixelAt(image, 0, 1), (talo_test::Rgb{0, 0, 0}));
+}
+
+TEST(Refusals, WritersRefuseWhatTheirFormatCannotHold) {
+    CRgbImage empty;
+    CRgbImage wide(70000, 1);
+    wide.Clear();
+    struct Case {
+        const char* name;
+        CRgbImage* image;
+        ImageFormat format;
+        FormatCode code;
+    };
+    const Case cases[] = {
+        {"an empty PNG", &empty, ImageFormat::Png, FormatCode::EmptyPicture},
+        {"an empty JPEG", &empty, ImageFormat::Jpeg, FormatCode::EmptyPicture},
+        {"an empty PNM", &empty, ImageFormat::Pnm, FormatCode::EmptyPicture},
+        {"a JPEG wider than 65535", &wide, ImageFormat::Jpeg, FormatCode::TooLarge},
+        {"RAW", &wide, ImageFormat::Raw, FormatCode::Unsupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFile file;
+        ASSERT_TRUE(file.OpenBytes("", 0, "target"));
+        const FormatResult result = EncodeImage(*c.image, c.format, {}, file);
+        EXPECT_EQ(result.code, c.code) << result.cause;
+        EXPECT_EQ(CheckEncodable(*c.image, c.format).code, c.code);
+    }
+}
+
+}  // namespace
