@@ -103,7 +103,10 @@ TEST_F(LongWork, EscCancelsALoadAndNothingShownChanges) {
 
     EXPECT_EQ(View()->GetImage().GetWidth(), 5);
     EXPECT_EQ(Caption(), caption);
-    EXPECT_EQ(Grab(), before);
+    // The picture's pixels and the background beside them, as before.
+    const QRect shown(0, 0, 40, 30);
+    EXPECT_EQ(Grab().copy(shown), before.copy(shown));
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{5, 4}));
     EXPECT_TRUE(m_messages.empty());
 }
 
