@@ -2,7 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -314,8 +313,35 @@ bool CTALOView::OnDropFiles(const std::vector<std::string>& paths) {
 
 namespace {
 
-// The files of folder that the window opens by name, in the order a file manager
-// lists them (numbers by value, letter case aside).
+// The order a file manager lists names in: runs of digits by their value, letters
+// without regard to case, then the plain order to break ties.
+bool NameBefore(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit()) ++ei;
+            while (ej < b.size() && b[ej].isDigit()) ++ej;
+            // Leading zeros aside, a longer run is a larger number.
+            QStringView da = QStringView(a).mid(i, ei - i), db = QStringView(b).mid(j, ej - j);
+            while (da.size() > 1 && da.front() == u'0') da = da.mid(1);
+            while (db.size() > 1 && db.front() == u'0') db = db.mid(1);
+            if (da.size() != db.size()) return da.size() < db.size();
+            if (const int c = da.compare(db); c != 0) return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+// The files of folder that the window opens by name, in a file manager's order.
 QStringList PicturesOf(const QDir& folder) {
     const QStringList patterns = {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.jpe", "*.pnm", "*.ppm", "*.pgm"};
     QStringList names;
@@ -327,13 +353,7 @@ QStringList PicturesOf(const QDir& folder) {
             }
         }
     }
-    QCollator order;
-    order.setNumericMode(true);
-    order.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        const int c = order.compare(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(), NameBefore);
     return names;
 }
 
@@ -348,11 +368,7 @@ void CTALOView::StepPicture(int direction) {
     if (at < 0) {
         QStringList with = names;
         with.push_back(shown.fileName());
-        QCollator order;
-        order.setNumericMode(true);
-        order.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(with.begin(), with.end(),
-                  [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
+        std::sort(with.begin(), with.end(), NameBefore);
         at = with.indexOf(shown.fileName());
         if (direction > 0) --at;
     }
