@@ -142,5 +142,5 @@ TEST_F(LongWork, TheHistogramIsCountedOffTheUiThreadAndShownWhenDone) {
     EXPECT_EQ(View()->GetRedChart().GetWidth(), 0);  // not yet
     CBackgroundWork::WaitForIdle();
     EXPECT_EQ(View()->GetRedChart().GetWidth(), 256);
-    EXPECT_EQ(View()->GetTotalSize(), (CSize{kBigW, kBigH + 256}));
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{kBigW, kBigH + 256 + CHistogramPane::LabelsHeight()}));
 }
