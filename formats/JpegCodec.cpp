@@ -26,8 +26,8 @@
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
-constexpr unsigned kExifMarker = JPEG_APP0 + 1;
-constexpr unsigned kMaxMarkerBytes = 0xFFFF;
+constexpr int kExifMarker = JPEG_APP0 + 1;
+constexpr std::size_t kMaxSegmentBytes = 0xFFFF - 2;  // a segment's length field counts itself
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -97,6 +97,11 @@ struct Decompression {
     ErrorManager error{};
     Source source;
     bool created = false;
+    // The first EXIF segment's orientation; the segment is read into a buffer of its
+    // own, so that however many segments a file holds, they cost one.
+    std::vector<std::uint8_t> segment = std::vector<std::uint8_t>(kMaxSegmentBytes);
+    bool sawExif = false;
+    int orientation = 1;
 
     explicit Decompression(CFile& file) {
         info.err = jpeg_std_error(&error.pub);
@@ -117,13 +122,42 @@ struct Decompression {
     Decompression& operator=(const Decompression&) = delete;
 };
 
+// Reads an APP1 segment through the source; the first that holds EXIF data gives the
+// orientation. libjpeg would keep every segment it is asked to save, as many as a
+// file holds.
+boolean ReadExifSegment(j_decompress_ptr info) {
+    auto* d = static_cast<Decompression*>(info->client_data);
+    jpeg_source_mgr* source = info->src;
+    const auto next = [&]() -> std::uint8_t {
+        if (source->bytes_in_buffer == 0) (*source->fill_input_buffer)(info);
+        --source->bytes_in_buffer;
+        return *source->next_input_byte++;
+    };
+    const unsigned high = next();
+    const unsigned length = high << 8 | next();
+    if (length < 2) ERREXIT(info, JERR_BAD_LENGTH);
+    const std::size_t count = length - 2;
+    const bool wanted = !d->sawExif;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t byte = next();
+        if (wanted) d->segment[i] = byte;
+    }
+    constexpr std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (wanted && count >= sizeof kExif && std::equal(std::begin(kExif), std::end(kExif), d->segment.begin())) {
+        d->sawExif = true;
+        d->orientation = ExifOrientation({d->segment.data(), count});
+    }
+    return TRUE;
+}
+
 // The steps that call into libjpeg; each is false when libjpeg gave up.
 bool Create(Decompression& d) {
     if (setjmp(d.error.jump)) return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
     d.info.src = &d.source.pub;
-    jpeg_save_markers(&d.info, kExifMarker, kMaxMarkerBytes);
+    d.info.client_data = &d;
+    jpeg_set_marker_processor(&d.info, kExifMarker, ReadExifSegment);
     return true;
 }
 
@@ -157,15 +191,6 @@ FormatResult Failure(const Decompression& d) {
     return FormatResult::Failure(FormatCode::Corrupt, std::string("bad JPEG file: ") + d.error.message);
 }
 
-int OrientationOf(const jpeg_decompress_struct& info) {
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
-        if (marker->marker != kExifMarker) continue;
-        const int orientation = ExifOrientation({marker->data, marker->data_length});
-        if (orientation != 1) return orientation;
-    }
-    return 1;
-}
-
 bool IsCmyk(const jpeg_decompress_struct& info) {
     return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
 }
@@ -173,7 +198,7 @@ bool IsCmyk(const jpeg_decompress_struct& info) {
 // Reads the header and checks the picture's size; Ok leaves the decoder at the frame.
 FormatResult OpenHeader(Decompression& d, const DecodeOptions& options, ImageFacts& facts) {
     if (!Create(d) || !ReadHeader(d)) return Failure(d);
-    const int orientation = OrientationOf(d.info);
+    const int orientation = d.orientation;
     const bool swap = SwapsSides(orientation);
     facts.format = ImageFormat::Jpeg;
     facts.width = swap ? d.info.image_height : d.info.image_width;
@@ -204,7 +229,7 @@ public:
         Decompression d(file);
         ImageFacts facts;
         if (FormatResult opened = OpenHeader(d, options, facts); !opened.IsOk()) return opened;
-        const int orientation = OrientationOf(d.info);
+        const int orientation = d.orientation;
         const bool cmyk = IsCmyk(d.info);
         // The same DCT and upsampling as libjpeg's defaults, so the pixels match other
         // programs on the same library; only the output order is the buffer's.
@@ -212,13 +237,14 @@ public:
         if (!Start(d)) return Failure(d);
         const std::int64_t width = d.info.output_width;
         const std::int64_t height = d.info.output_height;
-        image.Create(static_cast<std::int32_t>(*facts.width), static_cast<std::int32_t>(*facts.height));
+        const bool verify = options.verifyOnly;
+        image.Create(static_cast<std::int32_t>(*facts.width), verify ? 1 : static_cast<std::int32_t>(*facts.height));
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         const std::int64_t shownHeight = image.GetHeight();
         const auto shownPixel = [&](std::int64_t x, std::int64_t y) {
             const ShownAt at = ShownPosition(orientation, x, y, width, height);
-            return image.GetPixels() + static_cast<std::size_t>(shownHeight - 1 - at.y) * stride +
-                   static_cast<std::size_t>(at.x) * 3;
+            const std::size_t row = verify ? 0 : static_cast<std::size_t>(shownHeight - 1 - at.y);
+            return image.GetPixels() + row * stride + static_cast<std::size_t>(at.x) * 3;
         };
         const bool direct = orientation == 1 && !cmyk;
         std::vector<std::uint8_t> scratch(direct ? 0 : static_cast<std::size_t>(width) * d.info.output_components);
@@ -316,7 +342,7 @@ struct Compression {
     Compression& operator=(const Compression&) = delete;
 };
 
-bool StartCompression(Compression& c, std::uint32_t width, std::uint32_t height, int quality) {
+bool StartCompression(Compression& c, std::uint32_t width, std::uint32_t height, int quality, bool progressive) {
     if (setjmp(c.error.jump)) return false;
     jpeg_create_compress(&c.info);
     c.created = true;
@@ -327,6 +353,7 @@ bool StartCompression(Compression& c, std::uint32_t width, std::uint32_t height,
     c.info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&c.info);
     jpeg_set_quality(&c.info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&c.info);
     jpeg_start_compress(&c.info, TRUE);
     return true;
 }
@@ -353,7 +380,7 @@ FormatResult CJpegCodec::Encode(CRgbImage& image, const EncodeOptions& options, 
     Compression c(file);
     const auto width = static_cast<std::uint32_t>(image.GetWidth());
     const auto height = static_cast<std::uint32_t>(image.GetHeight());
-    if (!StartCompression(c, width, height, quality)) return Failure(c);
+    if (!StartCompression(c, width, height, quality, options.progressive)) return Failure(c);
     const std::size_t stride = static_cast<std::size_t>(image.GetStride());
     // JPEG rows run top-down; the buffer's bottom-up rows are handed over as they stand.
     for (std::uint32_t y = 0; y < height; ++y) {

@@ -156,7 +156,7 @@ public:
         if (FormatResult verdict = Verdict(file, header, options); !verdict.IsOk()) return verdict;
         const auto width = static_cast<std::int32_t>(header.width);
         const auto height = static_cast<std::int32_t>(header.height);
-        image.Create(width, height);
+        image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
         file.Seek(header.dataOffset);
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         const std::size_t sampleBytes = header.SampleBytes();
@@ -166,7 +166,9 @@ public:
         std::vector<std::uint8_t> block(kBlockPixels * pixelBytes);
         bool ended = false;
         for (std::int32_t y = 0; y < height; ++y) {
-            std::uint8_t* out = image.GetPixels() + static_cast<std::size_t>(height - 1 - y) * stride;
+            const std::size_t place = options.verifyOnly ? 0 : static_cast<std::size_t>(height - 1 - y);
+            std::uint8_t* const rowStart = image.GetPixels() + place * stride;
+            std::uint8_t* out = rowStart;
             for (std::int32_t first = 0; first < width; first += static_cast<std::int32_t>(kBlockPixels)) {
                 const std::size_t pixels = std::min<std::size_t>(kBlockPixels, static_cast<std::size_t>(width - first));
                 const std::size_t want = pixels * pixelBytes;
@@ -192,7 +194,7 @@ public:
                     out[2] = rgb[0];
                 }
             }
-            std::fill(out, image.GetPixels() + static_cast<std::size_t>(height - y) * stride, std::uint8_t{0});
+            std::fill(out, rowStart + stride, std::uint8_t{0});
         }
         if (options.wholeData && ended)
             return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");

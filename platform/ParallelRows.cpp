@@ -1,5 +1,7 @@
 #include "platform/ParallelRows.h"
 
+#include "platform/JobProgress.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -72,10 +74,15 @@ void ForEachRange(std::size_t items, std::size_t ranges,
         work(0, 0, items);
         return;
     }
+    // Every range works for the caller's job: it counts there, and none starts once
+    // the job is cancelled.
+    JobProgress* const job = CurrentJob();
     std::vector<std::exception_ptr> failures(ranges);
     const auto run = [&](std::size_t index) {
         const Range range = RangeOf(items, ranges, index);
+        const ScopedJob scope(job);
         try {
+            JobCheckpoint();
             work(index, range.begin, range.end);
         } catch (...) {
             failures[index] = std::current_exception();

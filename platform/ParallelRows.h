@@ -48,7 +48,8 @@ Range RangeOf(std::size_t items, std::size_t ranges, std::size_t index);
 // Runs work(index, begin, end) for each of `ranges` ranges of [0, items), range 0 on
 // the calling thread and the others on threads of their own, and returns once all are
 // done. When ranges throw, the exception of the lowest-numbered one is rethrown, after
-// every range has ended.
+// every range has ended. Under a job (platform/JobProgress.h) each range runs for
+// that job, and once the job is cancelled no further range starts (JobCancelled).
 void ForEachRange(std::size_t items, std::size_t ranges,
                   const std::function<void(std::size_t index, std::size_t begin, std::size_t end)>& work);
 
