@@ -114,12 +114,10 @@ void AddLanes(LaneTables& lanes, Totals& totals) {
     }
 }
 
-// Counts stored rows [begin, end) into totals.
-void CountRows(const CRgbImage& source, std::size_t begin, std::size_t end, Totals& totals) {
-    const std::size_t width = static_cast<std::size_t>(source.GetWidth());
-    const std::size_t stride = static_cast<std::size_t>(source.GetStride());
+// Counts rows [begin, end) of width pixels, stride bytes apart from pixels, into totals.
+void CountRows(const std::uint8_t* pixels, std::size_t width, std::size_t stride, std::size_t begin, std::size_t end,
+               Totals& totals) {
     LaneTables lanes{};
-    const std::uint8_t* const pixels = source.GetPixels();
     // A lane entry counts at most the pixels seen since the last flush; flushing
     // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
     std::uint64_t sinceFlush = 0;
@@ -140,6 +138,8 @@ void CountRows(const CRgbImage& source, std::size_t begin, std::size_t end, Tota
     AddLanes(lanes, totals);
 }
 
+ChannelCounts Saturated(const Totals& totals);
+
 // Every pixel counted once per channel. The tally is 64-bit; the stored count
 // saturates at the 32-bit limit, which only images of more than 2^31 - 1 pixels reach.
 // Large pictures are counted a range of rows per thread, and the ranges' tallies
@@ -148,14 +148,15 @@ ChannelCounts Count(const CRgbImage& source) {
     Totals totals{};
     const std::size_t width = static_cast<std::size_t>(source.GetWidth());
     const std::size_t height = static_cast<std::size_t>(source.GetHeight());
+    const std::size_t stride = static_cast<std::size_t>(source.GetStride());
     if (width != 0 && height != 0) {
-        const std::size_t ranges = talo::RangesFor(height, static_cast<std::size_t>(source.GetStride()));
+        const std::size_t ranges = talo::RangesFor(height, stride);
         if (ranges == 1) {
-            CountRows(source, 0, height, totals);
+            CountRows(source.GetPixels(), width, stride, 0, height, totals);
         } else {
             std::vector<Totals> partial(ranges);
             talo::ForEachRange(height, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
-                CountRows(source, begin, end, partial[index]);
+                CountRows(source.GetPixels(), width, stride, begin, end, partial[index]);
             });
             for (const Totals& part : partial) {
                 for (std::size_t c = 0; c < 3; ++c) {
@@ -165,6 +166,10 @@ ChannelCounts Count(const CRgbImage& source) {
         }
     }
 
+    return Saturated(totals);
+}
+
+ChannelCounts Saturated(const Totals& totals) {
     constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
     ChannelCounts counts;
     for (std::size_t i = 0; i < 256; ++i) {
@@ -214,10 +219,24 @@ void DrawBars(CRgbImage& chart, const Table& heights, std::uint8_t red, std::uin
 
 ChannelCounts CountChannels(const CRgbImage& source) { return Count(source); }
 
+void CChannelTally::AddRows(const std::uint8_t* pixels, std::size_t width, std::size_t stride, std::size_t rows) {
+    if (width != 0) CountRows(pixels, width, stride, 0, rows, m_totals);
+}
+
+void CChannelTally::Add(const CChannelTally& other) {
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (std::size_t v = 0; v < 256; ++v) m_totals[c][v] += other.m_totals[c][v];
+    }
+}
+
+ChannelCounts CChannelTally::Counts() const { return Saturated(m_totals); }
+
 void BuildHistogramCharts(const CRgbImage& source, CRgbImage& red, CRgbImage& green, CRgbImage& blue) {
     // Counted before any chart is sized, so the source may even be one of the charts.
-    ChannelCounts tables = Count(source);
+    DrawHistogramCharts(Count(source), red, green, blue);
+}
 
+void DrawHistogramCharts(ChannelCounts tables, CRgbImage& red, CRgbImage& green, CRgbImage& blue) {
     red.Create(talo::kChartSide, talo::kChartSide);
     green.Create(talo::kChartSide, talo::kChartSide);
     blue.Create(talo::kChartSide, talo::kChartSide);

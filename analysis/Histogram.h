@@ -4,6 +4,7 @@
 // bottom row, scaled by the channel's range of counts, on black).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "image/RgbImage.h"
@@ -18,8 +19,25 @@ struct ChannelCounts {
 // 2147483647, which only images of more pixels than that can reach.
 ChannelCounts CountChannels(const CRgbImage& source);
 
+// The same counts, of a picture whose rows arrive in bands (never the whole picture at
+// once): each band added by AddRows, tallies of bands counted apart joined by Add.
+// The order of the bands does not matter.
+class CChannelTally {
+public:
+    // rows rows of width stored pixels (blue, green, red), stride bytes apart.
+    void AddRows(const std::uint8_t* pixels, std::size_t width, std::size_t stride, std::size_t rows);
+    void Add(const CChannelTally& other);
+    ChannelCounts Counts() const;  // saturated as CountChannels's
+
+private:
+    std::array<std::array<std::uint64_t, 256>, 3> m_totals{};  // [blue, green, red]
+};
+
 // Sizes the three charts to 256 x 256 and draws the counts of source into them: red,
 // green and blue bars on black, each of height count / range * 255 + 0.5 (truncated,
 // range = largest minus smallest count of the channel, no bars when it is 0), a height
 // of 256 or more filling the whole column. The source may be one of the charts.
 void BuildHistogramCharts(const CRgbImage& source, CRgbImage& red, CRgbImage& green, CRgbImage& blue);
+
+// The same charts drawn from counts already made.
+void DrawHistogramCharts(ChannelCounts counts, CRgbImage& red, CRgbImage& green, CRgbImage& blue);

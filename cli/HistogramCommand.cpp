@@ -11,6 +11,7 @@
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
+#include "cli/ImageCounts.h"
 #include "cli/ImageInput.h"
 #include "cli/InputOptions.h"
 #include "cli/Json.h"
@@ -66,9 +67,9 @@ std::string ChannelJson(const Table& counts) {
            ", \"maximum\": " + std::to_string(stats->maximum) + ", \"mode\": " + std::to_string(stats->mode) + "}";
 }
 
-void PrintJson(const std::string& path, const CRgbImage& image, const std::array<NamedChannel, 3>& channels) {
-    std::string text = "{\"path\": " + JsonString(path) + ", \"width\": " + std::to_string(image.GetWidth()) +
-                       ", \"height\": " + std::to_string(image.GetHeight());
+void PrintJson(const std::string& path, const ImageCounts& image, const std::array<NamedChannel, 3>& channels) {
+    std::string text = "{\"path\": " + JsonString(path) + ", \"width\": " + std::to_string(image.width) +
+                       ", \"height\": " + std::to_string(image.height);
     for (const NamedChannel& channel : channels) {
         text += ",\n \"" + std::string(channel.name) + "\": " + ChannelJson(channel.counts);
     }
@@ -88,11 +89,11 @@ void PrintCounts(const ChannelCounts& counts, bool csv) {
 }
 
 // PREFIX-red.bmp, PREFIX-green.bmp and PREFIX-blue.bmp (or .png), all three or none.
-int WriteCharts(const CRgbImage& image, const std::string& prefix, ImageFormat type) {
+int WriteCharts(const ChannelCounts& counts, const std::string& prefix, ImageFormat type) {
     CRgbImage red;
     CRgbImage green;
     CRgbImage blue;
-    BuildHistogramCharts(image, red, green, blue);
+    DrawHistogramCharts(counts, red, green, blue);
     const std::string ending = std::string(".") + FormatWord(type);
     const std::array outputs{
         ImageOutput{prefix + "-red" + ending, &red, type},
@@ -130,15 +131,15 @@ int RunHistogram(const CParsedArgs& args) {
     const bool json = args.Has(kJsonOption.name);
     if (csv && (stats || json)) return ReportUsage("histogram", "--csv cannot go with --stats or --json");
 
-    CRgbImage image;
-    std::string cause;
-    if (!ReadImage(in, *request, image, cause)) {
-        ReportCannotRead(in, cause);
+    // Counted in bands: the picture is not held whole.
+    ImageCounts image;
+    if (const FormatResult read = CountImage(in, *request, image); !read.IsOk()) {
+        ReportCannotRead(in, read.cause);
         return kExitFailure;
     }
+    const ChannelCounts& counts = image.counts;
     // Charts first: a table is printed only for a command that fully succeeded.
-    if (prefix && WriteCharts(image, *prefix, chartType) != kExitSuccess) return kExitFailure;
-    const ChannelCounts counts = CountChannels(image);
+    if (prefix && WriteCharts(counts, *prefix, chartType) != kExitSuccess) return kExitFailure;
     const std::array<NamedChannel, 3> channels{{{"red", counts.red}, {"green", counts.green}, {"blue", counts.blue}}};
     if (json) {
         PrintJson(in, image, channels);
