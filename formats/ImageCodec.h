@@ -33,9 +33,10 @@ struct DecodeOptions {
 };
 
 // How hard the PNG writer compresses. Fast and Default suit photos: zlib's run-length
-// strategy behind one row filter (Fast) or the better of two for each row (Default);
-// Small tries every filter for each row and zlib's level 9, for screenshots and
-// charts, several times slower.
+// strategy behind the cheaper row filters (none, up, average: Fast) or the average
+// and Paeth filters (Default), the better one taken for each row; Small tries every
+// filter for each row and zlib's level 9, for screenshots and charts, several times
+// slower.
 enum class PngLevel { Fast, Default, Small };
 
 struct EncodeOptions {

@@ -116,7 +116,9 @@ int SetCompression(spng_ctx* context, PngLevel level) {
     };
     Settings settings{};
     switch (level) {
-        case PngLevel::Fast: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG}; break;
+        case PngLevel::Fast:
+            settings = {1, kZRle, SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_UP | SPNG_FILTER_CHOICE_AVG};
+            break;
         case PngLevel::Default: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG | SPNG_FILTER_CHOICE_PAETH}; break;
         case PngLevel::Small: settings = {9, kZFiltered, SPNG_FILTER_CHOICE_ALL}; break;
     }
