@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/BarHeight.h"
+#include "analysis/HistogramSum.h"
 #include "platform/ParallelRows.h"
 
 namespace {
@@ -180,22 +181,23 @@ ChannelCounts Saturated(const Totals& totals) {
     return counts;
 }
 
-// Largest minus smallest count over all 256 entries, zeros included. Counts are never
-// negative, so the difference fits 32 bits.
-std::int32_t Range(const Table& table) {
-    std::int32_t smallest = std::numeric_limits<std::int32_t>::max();
-    std::int32_t largest = std::numeric_limits<std::int32_t>::min();
-    for (const std::int32_t count : table) {
-        smallest = std::min(smallest, count);
-        largest = std::max(largest, count);
-    }
-    return largest - smallest;
+using Totals64 = std::array<std::uint64_t, 256>;
+
+// Largest minus smallest count over all 256 entries, zeros included.
+std::uint64_t Range(const Totals64& table) {
+    const auto [smallest, largest] = std::minmax_element(table.begin(), table.end());
+    return *largest - *smallest;
 }
 
-// Overwrites the counts with bar heights, 0 to 256.
-void Normalise(Table& table) {
-    const std::int32_t range = Range(table);
-    for (std::int32_t& entry : table) entry = talo::BarHeight(entry, range);
+// The bar heights of the counts, 0 to 256.
+Table Heights(const Totals64& table) {
+    const std::uint64_t range = std::min<std::uint64_t>(Range(table), INT64_MAX);
+    Table heights{};
+    for (std::size_t v = 0; v < table.size(); ++v) {
+        heights[v] = talo::BarHeight(static_cast<std::int64_t>(std::min<std::uint64_t>(table[v], INT64_MAX)),
+                                     static_cast<std::int64_t>(range));
+    }
+    return heights;
 }
 
 // Draws one bar per column, growing up from the bottom row in the given colour. The
@@ -233,24 +235,26 @@ ChannelCounts CChannelTally::Counts() const { return Saturated(m_totals); }
 
 void BuildHistogramCharts(const CRgbImage& source, CRgbImage& red, CRgbImage& green, CRgbImage& blue) {
     // Counted before any chart is sized, so the source may even be one of the charts.
-    DrawHistogramCharts(Count(source), red, green, blue);
+    ChannelTotals totals;
+    AddCounts(totals, Count(source));
+    BuildHistogramCharts(totals, red, green, blue);
 }
 
-void DrawHistogramCharts(ChannelCounts tables, CRgbImage& red, CRgbImage& green, CRgbImage& blue) {
+void BuildHistogramCharts(const ChannelTotals& totals, CRgbImage& red, CRgbImage& green, CRgbImage& blue) {
+    const Table redHeights = Heights(totals.red);
+    const Table greenHeights = Heights(totals.green);
+    const Table blueHeights = Heights(totals.blue);
+
     red.Create(talo::kChartSide, talo::kChartSide);
     green.Create(talo::kChartSide, talo::kChartSide);
     blue.Create(talo::kChartSide, talo::kChartSide);
-
-    Normalise(tables.red);
-    Normalise(tables.green);
-    Normalise(tables.blue);
 
     // All three blanked before any bar is drawn, so charts passed twice still end up
     // as the fixed order (red, green, blue bars) leaves them.
     red.Clear();
     green.Clear();
     blue.Clear();
-    DrawBars(red, tables.red, 255, 0, 0);
-    DrawBars(green, tables.green, 0, 255, 0);
-    DrawBars(blue, tables.blue, 0, 0, 255);
+    DrawBars(red, redHeights, 255, 0, 0);
+    DrawBars(green, greenHeights, 0, 255, 0);
+    DrawBars(blue, blueHeights, 0, 0, 255);
 }

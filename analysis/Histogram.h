@@ -15,6 +15,13 @@ struct ChannelCounts {
     std::array<std::int32_t, 256> blue{};
 };
 
+// Counts of many pictures added up (analysis/HistogramSum.h), past 32 bits.
+struct ChannelTotals {
+    std::array<std::uint64_t, 256> red{};
+    std::array<std::uint64_t, 256> green{};
+    std::array<std::uint64_t, 256> blue{};
+};
+
 // How often each value occurs in each channel of the image. A count saturates at
 // 2147483647, which only images of more pixels than that can reach.
 ChannelCounts CountChannels(const CRgbImage& source);
@@ -38,6 +45,6 @@ private:
 // range = largest minus smallest count of the channel, no bars when it is 0), a height
 // of 256 or more filling the whole column. The source may be one of the charts.
 void BuildHistogramCharts(const CRgbImage& source, CRgbImage& red, CRgbImage& green, CRgbImage& blue);
-
-// The same charts drawn from counts already made.
-void DrawHistogramCharts(ChannelCounts counts, CRgbImage& red, CRgbImage& green, CRgbImage& blue);
+// The same charts of counts already made, such as the totals of many pictures: the
+// heights by the same rule, in double precision (exact for counts below 2^53).
+void BuildHistogramCharts(const ChannelTotals& totals, CRgbImage& red, CRgbImage& green, CRgbImage& blue);

@@ -5,5 +5,8 @@
 #include <string>
 
 #include "analysis/Histogram.h"
+#include "analysis/HistogramSum.h"
 
 std::string HistogramCsv(const ChannelCounts& counts);
+// The same for the totals of many pictures.
+std::string HistogramCsv(const ChannelTotals& totals);

@@ -4,12 +4,18 @@
 #include <cstddef>
 
 std::optional<ChannelStatistics> ComputeChannelStatistics(const std::array<std::int32_t, 256>& counts) {
+    std::array<std::uint64_t, 256> wide{};
+    for (std::size_t v = 0; v < counts.size(); ++v) wide[v] = counts[v] > 0 ? static_cast<std::uint64_t>(counts[v]) : 0;
+    return ComputeChannelStatistics(wide);
+}
+
+std::optional<ChannelStatistics> ComputeChannelStatistics(const std::array<std::uint64_t, 256>& counts) {
     ChannelStatistics stats;
-    // 256 counts below 2^31 each: the sums of counts and of count x value stay far inside 64 bits.
+    // Fewer than 2^56 pixels: the sums of counts and of count x value stay inside 64 bits.
     std::uint64_t valueSum = 0;
     bool seen = false;
     for (std::size_t v = 0; v < counts.size(); ++v) {
-        const std::uint64_t count = counts[v] > 0 ? static_cast<std::uint64_t>(counts[v]) : 0;
+        const std::uint64_t count = counts[v];
         if (count == 0) continue;
         if (!seen) stats.minimum = static_cast<std::uint8_t>(v);
         seen = true;
@@ -28,10 +34,10 @@ std::optional<ChannelStatistics> ComputeChannelStatistics(const std::array<std::
     std::uint64_t below = 0;
     bool medianFound = false;
     for (std::size_t v = 0; v < counts.size(); ++v) {
-        if (counts[v] <= 0) continue;
+        if (counts[v] == 0) continue;
         const double deviation = static_cast<double>(v) - stats.mean;
         squares += static_cast<double>(counts[v]) * deviation * deviation;
-        below += static_cast<std::uint64_t>(counts[v]);
+        below += counts[v];
         if (!medianFound && below >= middle) {
             stats.median = static_cast<std::uint8_t>(v);
             medianFound = true;

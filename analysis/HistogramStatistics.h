@@ -17,5 +17,10 @@ struct ChannelStatistics {
     std::uint8_t mode = 0;           // the value that occurs most often; the smallest of equals
 };
 
-// The statistics of a channel; empty when no pixel was counted.
+// The statistics of a channel; empty when no pixel was counted. Negative counts count
+// as none.
 std::optional<ChannelStatistics> ComputeChannelStatistics(const std::array<std::int32_t, 256>& counts);
+// The same over 64-bit counts (sums over many pictures), exact while the channel holds
+// fewer than kMaxStatisticsPixels pixels, so that count x value sums stay in 64 bits.
+inline constexpr std::uint64_t kMaxStatisticsPixels = std::uint64_t{1} << 56;
+std::optional<ChannelStatistics> ComputeChannelStatistics(const std::array<std::uint64_t, 256>& counts);

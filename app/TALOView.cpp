@@ -1,7 +1,11 @@
 #include "app/TALOView.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QScrollBar>
@@ -15,14 +19,17 @@
 #include "app/PictureFile.h"
 #include "app/TALODoc.h"
 #include "formats/ImageCodec.h"
+#include "framework/BackgroundWork.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Print.h"
 #include "framework/QtSurface.h"
+#include "framework/RecentFileList.h"
 #include "framework/StandardIds.h"
 #include "framework/WaitCursor.h"
 #include "framework/WinApp.h"
 #include "image/ColorFormulas.h"
+#include "platform/JobProgress.h"
 #include "platform/Trace.h"
 #include "res/Resource.h"
 
@@ -59,13 +66,16 @@ std::string Percent(double zoom) {
 }  // namespace
 
 TALO_BEGIN_COMMAND_TABLE(CTALOView, CScrollView)
-    TALO_COMMAND(ID_FILE_OPEN, &CTALOView::OnFileOpen)
-    TALO_COMMAND(ID_HISTOGRAM, &CTALOView::OnHistogram)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_OPEN, &CTALOView::OnFileOpen, &CTALOView::OnUpdatePictureWork)
+    TALO_COMMAND_WITH_UPDATE(ID_HISTOGRAM, &CTALOView::OnHistogram, &CTALOView::OnUpdatePictureWork)
     TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
     TALO_COMMAND_WITH_UPDATE(ID_FILE_SAVE_AS, &CTALOView::OnFileSave, &CTALOView::OnUpdateFileSave)
-    TALO_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
-    TALO_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect)
-    TALO_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_PRINT, &CView::OnFilePrint, &CTALOView::OnUpdatePictureWork)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_PRINT_DIRECT, &CView::OnFilePrintDirect, &CTALOView::OnUpdatePictureWork)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview, &CTALOView::OnUpdatePictureWork)
+    TALO_COMMAND_WITH_UPDATE(ID_WORK_CANCEL, &CTALOView::OnCancelWork, &CTALOView::OnUpdateCancelWork)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_NEXT_PICTURE, &CTALOView::OnNextPicture, &CTALOView::OnUpdateNextPicture)
+    TALO_COMMAND_WITH_UPDATE(ID_FILE_PREV_PICTURE, &CTALOView::OnPreviousPicture, &CTALOView::OnUpdateNextPicture)
     TALO_COMMAND_WITH_UPDATE(ID_VIEW_ZOOM_IN, &CTALOView::OnZoomIn, &CTALOView::OnUpdateZoom)
     TALO_COMMAND_WITH_UPDATE(ID_VIEW_ZOOM_OUT, &CTALOView::OnZoomOut, &CTALOView::OnUpdateZoom)
     TALO_COMMAND_WITH_UPDATE(ID_VIEW_ZOOM_ACTUAL, &CTALOView::OnZoomActual, &CTALOView::OnUpdateZoom)
@@ -77,7 +87,11 @@ TALO_END_COMMAND_TABLE()
 
 CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()) {}
 
-CTALOView::~CTALOView() = default;
+CTALOView::~CTALOView() {
+    // Work on this view's pictures ends before they go.
+    CBackgroundWork::CancelRunning();
+    CBackgroundWork::WaitForIdle();
+}
 
 CTALODoc* CTALOView::GetDocument() const {
     CheckInView(m_pDocument == nullptr || m_pDocument->IsKindOf(TALO_RUNTIME_CLASS(CTALODoc)),
@@ -98,7 +112,7 @@ void CTALOView::OnInitialUpdate() {
     // shows that file's picture; the frame's caption stays the framework's.
     const CTALODoc* document = GetDocument();
     if (document == nullptr || document->GetPathName().empty()) return;
-    LoadPicture(document->GetPathName());
+    LoadPicture(document->GetPathName(), LoadOrigin::Document);
 }
 
 CViewLayout CTALOView::GetLayout() const {
@@ -158,36 +172,83 @@ void CTALOView::OnEndPrinting(CDrawingSurface* /*dc*/, CPrintInfo* /*info*/) {}
 void CTALOView::OnFileOpen() {
     CFileDialog dialog(true, "*.*", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kPictureOpenFilter);
     if (dialog.DoModal() == IDCANCEL) return;
-    const std::string path = dialog.GetPathName();
-    if (!LoadPicture(path)) return;
-    // The title names the file as it was chosen.
-    if (CWnd* main = AfxGetMainWnd()) main->SetWindowText(QFile::decodeName(path.c_str()).toStdString());
+    LoadPicture(dialog.GetPathName(), LoadOrigin::Command);
 }
 
-bool CTALOView::LoadPicture(const std::string& path) {
-    auto picture = std::make_unique<CRgbImage>();
-    ImageFacts facts;
-    const FormatResult result = [&] {
-        const CWaitCursor busy;
-        return ReadPictureFile(path, *picture, &facts);
-    }();
-    if (!result.IsOk()) {
-        AfxMessageBox(CannotOpenPictureMessage(path, result), MB_ICONSTOP, 0);
-        return false;
-    }
-    CPicturePyramid pyramid;
-    pyramid.Build(*picture);
+namespace {
 
-    m_image = std::move(picture);
-    m_pyramid = std::move(pyramid);
-    m_histRed.Clear();
-    m_histGreen.Clear();
-    m_histBlue.Clear();
-    m_picturePath = path;
-    m_storedEncoding = DescribeStoredPicture(facts);
-    UpdateExtent();
-    Invalidate(true);
-    return true;
+// One load: what the worker reads into, handed to the UI thread when it is done.
+struct LoadJob {
+    std::string path;
+    std::unique_ptr<CRgbImage> picture = std::make_unique<CRgbImage>();
+    CPicturePyramid pyramid;
+    ImageFacts facts;
+    FormatResult result;
+};
+
+std::string ShownName(const std::string& path) { return QFile::decodeName(path.c_str()).toStdString(); }
+
+std::string BaseName(const std::string& path) {
+    return QFileInfo(QFile::decodeName(path.c_str())).fileName().toStdString();
+}
+
+}  // namespace
+
+bool CTALOView::LoadPicture(const std::string& path, LoadOrigin origin) {
+    // The framework's document (a recent entry, a dropped file) waits for running work;
+    // the view's own commands are greyed meanwhile.
+    if (origin == LoadOrigin::Document) CBackgroundWork::WaitForIdle();
+    auto job = std::make_shared<LoadJob>();
+    job->path = path;
+    const auto work = [job](talo::JobProgress& progress) {
+        const QFileInfo file(QFile::decodeName(job->path.c_str()));
+        if (file.isFile()) progress.SetTotal(static_cast<std::uint64_t>(file.size()));
+        job->result = ReadPictureFile(job->path, *job->picture, &job->facts);
+        if (progress.IsCancelled()) return;
+        if (job->result.IsOk()) job->pyramid.Build(*job->picture);
+    };
+    const auto done = [this, job, origin](bool cancelled) {
+        if (cancelled) return;  // nothing shown changes
+        CTALODoc* document = GetDocument();
+        if (!job->result.IsOk()) {
+            AfxMessageBox(CannotOpenPictureMessage(job->path, job->result), MB_ICONSTOP, 0);
+            if (origin == LoadOrigin::Document && document != nullptr) {
+                // The framework named the document before its picture was read: a file
+                // that shows nothing leaves the recent list, and the window its name.
+                if (CRecentFileList* recent = AfxGetApp()->GetRecentFileList()) {
+                    for (int i = recent->GetCount() - 1; i >= 0; --i) {
+                        if ((*recent)[i] == document->GetPathName()) recent->Remove(i);
+                    }
+                    AfxGetApp()->UpdateRecentFileMenu();
+                }
+                if (m_shownDocumentPath.empty()) {
+                    AfxGetApp()->OnFileNew();
+                } else {
+                    document->SetPathName(m_shownDocumentPath, false);
+                }
+                if (CWnd* main = AfxGetMainWnd(); main != nullptr && !m_shownCaption.empty()) {
+                    main->SetWindowText(m_shownCaption);
+                }
+            }
+            return;
+        }
+        m_image = std::move(job->picture);
+        m_pyramid = std::move(job->pyramid);
+        m_histRed.Clear();
+        m_histGreen.Clear();
+        m_histBlue.Clear();
+        m_picturePath = job->path;
+        m_storedEncoding = DescribeStoredPicture(job->facts);
+        CWnd* main = AfxGetMainWnd();
+        // The open command's title names the file as it was chosen; the document's is
+        // the framework's.
+        if (origin == LoadOrigin::Command && main != nullptr) main->SetWindowText(ShownName(job->path));
+        m_shownCaption = main != nullptr ? main->GetWindowText() : std::string();
+        m_shownDocumentPath = document != nullptr ? document->GetPathName() : std::string();
+        UpdateExtent();
+        Invalidate(true);
+    };
+    return CBackgroundWork::Start("여는 중: " + BaseName(path), work, done, GetWidget());
 }
 
 void CTALOView::OnFileSave() {
@@ -200,24 +261,113 @@ void CTALOView::OnFileSave() {
                        kSaveFilter);
     if (dialog.DoModal() == IDCANCEL) return;
     const std::string target = dialog.GetPathName();
-    const bool saved = [&] {
-        const CWaitCursor busy;
-        return m_image->SaveBmp(target.c_str());
-    }();
-    // SaveBmp leaves an existing file as it was when it fails.
-    if (!saved) AfxMessageBox(std::string(kCannotSave) + "\n" + target, MB_ICONSTOP, 0);
+    // The picture stays put while the save runs: the commands that would replace it are greyed.
+    CRgbImage* picture = m_image.get();
+    auto saved = std::make_shared<bool>(false);
+    const auto work = [picture, target, saved](talo::JobProgress& progress) {
+        progress.SetTotal(picture->GetBufferSize());
+        // SaveBmp leaves an existing file as it was when it fails or is cancelled.
+        *saved = picture->SaveBmp(target.c_str());
+    };
+    const auto done = [target, saved](bool cancelled) {
+        if (!cancelled && !*saved) AfxMessageBox(std::string(kCannotSave) + "\n" + target, MB_ICONSTOP, 0);
+    };
+    CBackgroundWork::Start("저장하는 중: " + BaseName(target), work, done, GetWidget());
 }
 
-void CTALOView::OnUpdateFileSave(CCmdUI* ui) { ui->Enable(m_image->GetWidth() > 0 && m_image->GetHeight() > 0); }
+void CTALOView::OnUpdateFileSave(CCmdUI* ui) {
+    ui->Enable(m_image->GetWidth() > 0 && m_image->GetHeight() > 0 && !CBackgroundWork::IsRunning());
+}
+
+void CTALOView::OnUpdatePictureWork(CCmdUI* ui) { ui->Enable(!CBackgroundWork::IsRunning()); }
+
+void CTALOView::OnCancelWork() { CBackgroundWork::CancelRunning(); }
+
+void CTALOView::OnUpdateCancelWork(CCmdUI* ui) { ui->Enable(CBackgroundWork::IsRunning()); }
 
 void CTALOView::OnHistogram() {
-    {
-        const CWaitCursor busy;
-        BuildHistogramCharts(*m_image, m_histRed, m_histGreen, m_histBlue);
-    }
-    UpdateExtent();
-    Invalidate(true);
+    struct Charts {
+        CRgbImage red, green, blue;
+    };
+    const CRgbImage* picture = m_image.get();
+    auto charts = std::make_shared<Charts>();
+    const auto work = [picture, charts](talo::JobProgress&) {
+        BuildHistogramCharts(*picture, charts->red, charts->green, charts->blue);
+    };
+    const auto done = [this, charts](bool cancelled) {
+        if (cancelled) return;
+        m_histRed = charts->red;
+        m_histGreen = charts->green;
+        m_histBlue = charts->blue;
+        UpdateExtent();
+        Invalidate(true);
+    };
+    CBackgroundWork::Start("히스토그램을 세는 중", work, done, GetWidget());
 }
+
+bool CTALOView::OnDropFiles(const std::vector<std::string>& paths) {
+    if (paths.empty() || CBackgroundWork::IsRunning()) return false;
+    // The first file, as "talo FILE" opens it.
+    return AfxGetApp()->OpenDocumentFile(paths.front().c_str()) != nullptr;
+}
+
+namespace {
+
+// The files of folder that the window opens by name, in the order a file manager
+// lists them (numbers by value, letter case aside).
+QStringList PicturesOf(const QDir& folder) {
+    const QStringList patterns = {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.jpe", "*.pnm", "*.ppm", "*.pgm"};
+    QStringList names;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Readable | QDir::Hidden)) {
+        for (const QString& pattern : patterns) {
+            if (name.endsWith(pattern.mid(1), Qt::CaseInsensitive)) {
+                names.push_back(name);
+                break;
+            }
+        }
+    }
+    QCollator order;
+    order.setNumericMode(true);
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        const int c = order.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+}  // namespace
+
+void CTALOView::StepPicture(int direction) {
+    if (m_picturePath.empty() || CBackgroundWork::IsRunning()) return;
+    const QFileInfo shown(QFile::decodeName(m_picturePath.c_str()));
+    const QStringList names = PicturesOf(shown.dir());
+    qsizetype at = names.indexOf(shown.fileName());
+    // A shown picture that has gone from the folder still has neighbours by name.
+    if (at < 0) {
+        QStringList with = names;
+        with.push_back(shown.fileName());
+        QCollator order;
+        order.setNumericMode(true);
+        order.setCaseSensitivity(Qt::CaseInsensitive);
+        std::sort(with.begin(), with.end(),
+                  [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
+        at = with.indexOf(shown.fileName());
+        if (direction > 0) --at;
+    }
+    const qsizetype next = at + direction;
+    if (next < 0 || next >= names.size()) {
+        QApplication::beep();  // the first or the last picture of the folder
+        return;
+    }
+    LoadPicture(QFile::encodeName(shown.dir().filePath(names[next])).toStdString(), LoadOrigin::Command);
+}
+
+void CTALOView::OnNextPicture() { StepPicture(+1); }
+
+void CTALOView::OnPreviousPicture() { StepPicture(-1); }
+
+void CTALOView::OnUpdateNextPicture(CCmdUI* ui) { ui->Enable(!m_picturePath.empty() && !CBackgroundWork::IsRunning()); }
 
 void CTALOView::ZoomAbout(double zoom, double windowX, double windowY) {
     zoom = std::clamp(zoom, CViewLayout::kMinZoom, CViewLayout::kMaxZoom);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/PicturePyramid.h"
 #include "app/ViewLayout.h"
@@ -48,8 +49,17 @@ public:
     // there is no picture. A failure is told with the file's name.
     void OnFileSave();
     void OnUpdateFileSave(CCmdUI* ui);
-    // Rebuilds the charts from the picture; they show at the next paint.
+    // Rebuilds the charts from the picture.
     void OnHistogram();
+    // The commands that read or replace the picture, greyed while work runs on it.
+    void OnUpdatePictureWork(CCmdUI* ui);
+    // Esc: stops the running load, save or count; enabled while one runs.
+    void OnCancelWork();
+    void OnUpdateCancelWork(CCmdUI* ui);
+    // The next and previous picture of the shown picture's folder, in name order.
+    void OnNextPicture();
+    void OnPreviousPicture();
+    void OnUpdateNextPicture(CCmdUI* ui);
 
     // Zoom: steps in and out about the window's centre, 100 %, and the largest zoom
     // (at most 100 %) that shows the whole picture in the window.
@@ -83,10 +93,18 @@ public:
 protected:
     void OnPointerMoved(std::optional<CPoint> viewPoint) override;
     void OnWheelZoom(int steps, CPoint windowPoint) override;
+    // A dropped file opens as the program's document, as a file named on the command line.
+    bool OnDropFiles(const std::vector<std::string>& paths) override;
 
-    // Reads path into a new picture and, when that succeeds, shows it in place of the
-    // old one with no charts; otherwise tells the user and keeps everything as it was.
-    bool LoadPicture(const std::string& path);
+    // Who asked for a picture: the framework's document (its title and recent list),
+    // or the view's own commands (open, next, previous), whose title is the path.
+    enum class LoadOrigin { Document, Command };
+    // Reads path into a new picture off the UI thread and, when that succeeds, shows it
+    // in place of the old one with no charts; otherwise tells the user and keeps
+    // everything shown as it was. A cancelled load changes nothing. False when other
+    // work runs and nothing was started.
+    bool LoadPicture(const std::string& path, LoadOrigin origin);
+    void StepPicture(int direction);
     // The extent after the picture, the charts or the zoom changed.
     void UpdateExtent();
 
@@ -101,4 +119,8 @@ protected:
     std::string m_storedEncoding;
     double m_zoom = 1.0;
     std::optional<CPoint> m_pointer;  // view point under the pointer
+    // What the window said while the shown picture was new, and the document's file
+    // then: a document whose picture cannot be read gets both back.
+    std::string m_shownCaption;
+    std::string m_shownDocumentPath;
 };

@@ -1,23 +1,27 @@
-// talo-image convert IN OUT: reads a picture and writes it as BMP, PNG, JPEG or PNM.
+// talo-image convert IN OUT: reads a picture and writes it as BMP, PNG, JPEG or PNM;
+// or many pictures into a folder.
 
 #include <array>
 #include <charconv>
 #include <optional>
 #include <string>
 
+#include "cli/BatchOutputs.h"
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageInput.h"
+#include "cli/InputList.h"
 #include "cli/InputOptions.h"
-#include "cli/OutputFiles.h"
 #include "cli/OutputType.h"
+#include "cli/PictureBatch.h"
 
 namespace {
 
 constexpr OptionSpec kToOption{"--to", true};
 constexpr OptionSpec kQualityOption{"--quality", true};
-constexpr std::array kOptions{kFromOption, kSizeOption, kToOption, kQualityOption, kPngLevelOption, kMaxPixelsOption};
+constexpr std::array kOptions{kFromOption,      kSizeOption,      kToOption,        kQualityOption, kPngLevelOption,
+                              kMaxPixelsOption, kFilesFromOption, kOutputDirOption, kNoSyncOption};
 
 // --quality Q: 1 to 100, for JPEG output; --png-level for PNG output.
 std::optional<EncodeOptions> EncodeOptionsFromArgs(const CParsedArgs& args, ImageFormat outType) {
@@ -41,29 +45,23 @@ std::optional<EncodeOptions> EncodeOptionsFromArgs(const CParsedArgs& args, Imag
 }
 
 int RunConvert(const CParsedArgs& args) {
-    if (args.positionals.size() != 2) return ReportUsage("convert", "needs IN and OUT");
+    const auto requestFor = [&](const std::string& in) { return InputSpecFromArgs("convert", in, args); };
+    const auto encodingFor = [&](ImageFormat type) { return EncodeOptionsFromArgs(args, type); };
+    if (args.Has(kOutputDirOption.name) || args.Has(kFilesFromOption.name)) {
+        return RunPictureBatch("convert", args, requestFor, encodingFor, nullptr);
+    }
+    if (args.positionals.size() != 2) return ReportUsage("convert", "needs IN and OUT, or inputs and --output-dir DIR");
     const std::string& in = args.positionals[0];
     const std::string& out = args.positionals[1];
-    const auto request = InputSpecFromArgs("convert", in, args);
+    const auto request = requestFor(in);
     if (!request) return kExitUsage;
     const auto outType = OutputTypeFor("convert", out, args.Value(kToOption.name));
     if (!outType) return kExitUsage;
-    const auto encoding = EncodeOptionsFromArgs(args, *outType);
+    const auto encoding = encodingFor(*outType);
     if (!encoding) return kExitUsage;
-
-    // The input is read whole before the output is touched.
-    CRgbImage image;
-    std::string cause;
-    if (!ReadImage(in, *request, image, cause)) {
-        ReportCannotRead(in, cause);
-        return kExitFailure;
-    }
-    const std::array outputs{ImageOutput{out, &image, *outType}};
-    if (const auto failure = WriteImageFiles(outputs, *encoding)) {
-        ReportCannotWrite(failure->path, failure->cause);
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    CRunDurability durability(!args.Has(kNoSyncOption.name), false);
+    return ConvertPicture(in, *request, out, *outType, *encoding, nullptr, durability.ForCommit()) ? kExitSuccess
+                                                                                                   : kExitFailure;
 }
 
 }  // namespace
@@ -71,7 +69,8 @@ int RunConvert(const CParsedArgs& args) {
 const CommandInfo kConvertCommand{
     "convert",
     "convert IN OUT [--from TYPE] [--size WxH] [--to bmp|png|jpeg|pnm] [--quality Q]\n"
-    "        [--png-level fast|default|small] [--max-pixels N]",
+    "        [--png-level fast|default|small] [--max-pixels N] [--no-sync]\n"
+    "       talo-image convert IN... [--files-from FILE] --output-dir DIR [--to TYPE] [OPTIONS]",
     "read a BMP, PNG, JPEG, PNM or RAW picture and write it as BMP, PNG, JPEG or PNM",
     "Reads IN and writes it to OUT as a 24-bit BMP file, an 8-bit RGB PNG file, a\n"
     "JPEG file or a binary PNM (P6) file. IN may be \"-\" for standard input and OUT\n"
@@ -93,15 +92,29 @@ const CommandInfo kConvertCommand{
     "                      screenshots and charts smaller at several times the time\n"
     "  --max-pixels N      refuse a picture of more than N pixels (default: what the\n"
     "                      buffer allows; also TALO_MAX_PIXELS)\n"
+    "  --output-dir DIR    convert every IN into the folder DIR, each under its own\n"
+    "                      name with the extension of --to (BMP unless given); no\n"
+    "                      two inputs may give the same name, and \"-\" has none\n"
+    "  --files-from FILE   more inputs: the names FILE lists (\"-\": standard input),\n"
+    "                      separated by NUL bytes when it holds one, else by lines\n"
+    "  --no-sync           do not flush the written files to disk: faster, but after\n"
+    "                      a crash an output may be missing or hold its old contents\n"
+    "                      (a replaced file is never left half written either way)\n"
     "\n"
     "IN is refused when it ends before the pixels its header promises. A PNG loses\n"
     "its alpha channel and is reduced to 8 bits a sample, as is a 16-bit PNM; a\n"
     "JPEG is turned as its EXIF orientation says. OUT appears whole or not at all;\n"
     "nothing is written when IN is refused.\n"
     "\n"
+    "Several inputs are worked on at once across the cores (TALO_THREADS bounds\n"
+    "them). An input that cannot be read or written is reported on its own line and\n"
+    "the others go on; the exit status is then 1. The folder of the outputs is\n"
+    "flushed to disk once, at the end, rather than after every file.\n"
+    "\n"
     "Example:\n"
     "  $ talo-image convert scan.raw scan.bmp --size 640x480\n"
-    "  $ talo-image convert photo.jpg - --to png | talo-image histogram - --stats\n",
+    "  $ talo-image convert photo.jpg - --to png | talo-image histogram - --stats\n"
+    "  $ talo-image convert --to png --output-dir out *.bmp\n",
     kOptions,
     RunConvert,
 };

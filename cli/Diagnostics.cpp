@@ -11,8 +11,18 @@ namespace {
 
 constexpr std::string_view kToolName = "talo-image";
 
+thread_local std::string* t_capture = nullptr;
+
+// Why an earlier buffered write to standard output failed; its errno is gone by the
+// time the output is finished.
+int g_standardOutputError = 0;
+
 // The whole line goes out in one write, so lines of a batch never interleave.
 void WriteLine(const std::string& line) {
+    if (t_capture != nullptr) {
+        *t_capture += line;
+        return;
+    }
     std::fflush(stdout);
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
@@ -62,10 +72,21 @@ int ReportUsage(std::string_view command, std::string_view problem) {
     return kExitUsage;
 }
 
+CMessageCapture::CMessageCapture(std::string& lines) : m_previous(t_capture) { t_capture = &lines; }
+
+CMessageCapture::~CMessageCapture() { t_capture = m_previous; }
+
+void WriteStandardOutputText(std::string_view text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && g_standardOutputError == 0) {
+        g_standardOutputError = errno;
+    }
+}
+
 bool FinishStandardOutput() {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-    const int cause = errno;
+    const int cause = errno != 0 ? errno : g_standardOutputError;
     ReportError(std::string("cannot write standard output: ") + (cause != 0 ? std::strerror(cause) : "write error"));
     return false;
 }

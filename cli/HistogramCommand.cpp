@@ -1,18 +1,23 @@
-// talo-image histogram IN: the 256 counts of each channel, their statistics, and the
-// window's charts.
+// talo-image histogram IN...: the 256 counts of each channel, their statistics, and
+// the window's charts, of each picture or of the sum of them all.
 
 #include <array>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "analysis/Histogram.h"
-#include "analysis/HistogramCsv.h"
-#include "analysis/HistogramStatistics.h"
+#include "analysis/HistogramSum.h"
+#include "cli/BatchOutputs.h"
+#include "cli/BatchRun.h"
 #include "cli/Command.h"
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
+#include "cli/HistogramText.h"
 #include "cli/ImageCounts.h"
 #include "cli/ImageInput.h"
+#include "cli/InputList.h"
 #include "cli/InputOptions.h"
 #include "cli/Json.h"
 #include "cli/OutputFiles.h"
@@ -26,153 +31,211 @@ constexpr OptionSpec kStatsOption{"--stats", false};
 constexpr OptionSpec kJsonOption{"--json", false};
 constexpr OptionSpec kChartsOption{"--charts", true};
 constexpr OptionSpec kToOption{"--to", true};
-constexpr std::array kOptions{kCsvOption, kStatsOption, kJsonOption, kChartsOption,
-                              kToOption,  kFromOption,  kSizeOption, kMaxPixelsOption};
+constexpr OptionSpec kSumOption{"--sum", false};
+constexpr std::array kOptions{kCsvOption, kStatsOption,     kJsonOption,      kChartsOption,
+                              kToOption,  kFromOption,      kSizeOption,      kMaxPixelsOption,
+                              kSumOption, kFilesFromOption, kOutputDirOption, kNoSyncOption};
 
-using Table = std::array<std::int32_t, 256>;
+enum class TextKind { Table, Csv, Statistics, Json };
 
-struct NamedChannel {
-    const char* name;
-    const Table& counts;
+struct HistogramRun {
+    TextKind text = TextKind::Table;
+    bool sum = false;
+    bool several = false;                 // each input's text is named
+    std::optional<std::string> prefix;    // the charts of the one input, or of the sum
+    std::optional<std::string> chartDir;  // each input's charts, in a batch
+    ImageFormat chartType = ImageFormat::Bmp;
 };
 
-void PrintStatistics(const std::array<NamedChannel, 3>& channels) {
-    std::printf("%-7s %12s %10s %10s %6s %4s %4s %4s\n", "channel", "pixels", "mean", "deviation", "median", "min",
-                "max", "mode");
-    for (const NamedChannel& channel : channels) {
-        const auto stats = ComputeChannelStatistics(channel.counts);
-        if (!stats) {
-            std::printf("%-7s %12d %10s %10s %6s %4s %4s %4s\n", channel.name, 0, "-", "-", "-", "-", "-", "-");
-            continue;
-        }
-        std::printf("%-7s %12llu %10.3f %10.3f %6d %4d %4d %4d\n", channel.name,
-                    static_cast<unsigned long long>(stats->pixelCount), stats->mean, stats->standardDeviation,
-                    stats->median, stats->minimum, stats->maximum, stats->mode);
-    }
-}
-
-std::string ChannelJson(const Table& counts) {
-    std::string text = "{\"counts\": [";
-    for (std::size_t v = 0; v < counts.size(); ++v) text += (v == 0 ? "" : ", ") + std::to_string(counts[v]);
-    text += "], ";
-    const auto stats = ComputeChannelStatistics(counts);
-    if (!stats) {
-        return text +
-               "\"pixels\": 0, \"mean\": null, \"standard_deviation\": null, \"median\": null, "
-               "\"minimum\": null, \"maximum\": null, \"mode\": null}";
-    }
-    return text + "\"pixels\": " + std::to_string(stats->pixelCount) + ", \"mean\": " + JsonNumber(stats->mean) +
-           ", \"standard_deviation\": " + JsonNumber(stats->standardDeviation) +
-           ", \"median\": " + std::to_string(stats->median) + ", \"minimum\": " + std::to_string(stats->minimum) +
-           ", \"maximum\": " + std::to_string(stats->maximum) + ", \"mode\": " + std::to_string(stats->mode) + "}";
-}
-
-void PrintJson(const std::string& path, const ImageCounts& image, const std::array<NamedChannel, 3>& channels) {
-    std::string text = "{\"path\": " + JsonString(path) + ", \"width\": " + std::to_string(image.width) +
-                       ", \"height\": " + std::to_string(image.height);
-    for (const NamedChannel& channel : channels) {
-        text += ",\n \"" + std::string(channel.name) + "\": " + ChannelJson(channel.counts);
-    }
-    text += "}\n";
-    std::fputs(text.c_str(), stdout);
-}
-
-void PrintCounts(const ChannelCounts& counts, bool csv) {
-    if (csv) {
-        std::fputs(HistogramCsv(counts).c_str(), stdout);
-        return;
-    }
-    std::printf("%5s %10s %10s %10s\n", "value", "red", "green", "blue");
-    for (std::size_t v = 0; v < counts.red.size(); ++v) {
-        std::printf("%5zu %10d %10d %10d\n", v, counts.red[v], counts.green[v], counts.blue[v]);
-    }
-}
-
 // PREFIX-red.bmp, PREFIX-green.bmp and PREFIX-blue.bmp (or .png), all three or none.
-int WriteCharts(const ChannelCounts& counts, const std::string& prefix, ImageFormat type) {
+bool WriteCharts(const ChannelTotals& totals, const std::string& prefix, ImageFormat type,
+                 const CFileReplacement::Durability& durability) {
     CRgbImage red;
     CRgbImage green;
     CRgbImage blue;
-    DrawHistogramCharts(counts, red, green, blue);
+    BuildHistogramCharts(totals, red, green, blue);
     const std::string ending = std::string(".") + FormatWord(type);
     const std::array outputs{
         ImageOutput{prefix + "-red" + ending, &red, type},
         ImageOutput{prefix + "-green" + ending, &green, type},
         ImageOutput{prefix + "-blue" + ending, &blue, type},
     };
-    if (const auto failure = WriteImageFiles(outputs)) {
+    if (const auto failure = WriteImageFiles(outputs, EncodeOptions{}, durability)) {
         ReportCannotWrite(failure->path, failure->cause);
-        return kExitFailure;
+        return false;
     }
-    return kExitSuccess;
+    return true;
 }
 
-int RunHistogram(const CParsedArgs& args) {
-    if (args.positionals.size() != 1) return ReportUsage("histogram", "needs exactly one IN");
-    const std::string& in = args.positionals[0];
-    const auto request = InputSpecFromArgs("histogram", in, args);
-    if (!request) return kExitUsage;
-    const auto prefix = args.Value(kChartsOption.name);
-    if (prefix && prefix->empty()) return ReportUsage("histogram", "--charts needs a PREFIX");
-    // Three pictures cannot share one standard output; "-" would only begin file names.
-    if (prefix && *prefix == kStandardStreamName) {
-        return ReportUsage("histogram", "--charts needs a PREFIX of file names, not \"-\"");
+std::vector<std::string> ChartEndings(ImageFormat type) {
+    const std::string ending = std::string(".") + FormatWord(type);
+    return {"-red" + ending, "-green" + ending, "-blue" + ending};
+}
+
+// What one picture's counts print as; several inputs name each picture.
+std::string TextOfInput(const HistogramRun& run, const std::string& in, const ImageCounts& image,
+                        const ChannelTotals& totals) {
+    switch (run.text) {
+        case TextKind::Json:
+            return HistogramJsonLine("\"path\": " + JsonString(in) + ", \"width\": " + std::to_string(image.width) +
+                                         ", \"height\": " + std::to_string(image.height),
+                                     totals);
+        case TextKind::Csv: return CountsCsvText(totals, run.several ? &in : nullptr, !run.several);
+        case TextKind::Statistics:
+            return (run.several ? EscapeControls(in) + ":\n" : std::string()) + StatisticsText(totals);
+        case TextKind::Table:
+            return (run.several ? EscapeControls(in) + ":\n" : std::string()) + CountsTableText(totals);
     }
-    const auto toWord = args.Value(kToOption.name);
-    if (toWord && !prefix) return ReportUsage("histogram", "--to names the type of the charts; give --charts too");
-    ImageFormat chartType = ImageFormat::Bmp;
-    if (toWord) {
-        const auto type = OutputTypeFor("histogram", "", toWord);
-        if (!type) return kExitUsage;
-        chartType = *type;
+    return std::string();
+}
+
+std::string TextOfSum(const HistogramRun& run, std::size_t counted, const ChannelTotals& totals) {
+    switch (run.text) {
+        case TextKind::Json: return HistogramJsonLine("\"inputs\": " + std::to_string(counted), totals);
+        case TextKind::Csv: return CountsCsvText(totals, nullptr, true);
+        case TextKind::Statistics: return StatisticsText(totals);
+        case TextKind::Table: return CountsTableText(totals);
     }
+    return std::string();
+}
+
+// The options as one run; nothing after a usage message.
+std::optional<HistogramRun> RunOfArgs(const CParsedArgs& args) {
+    HistogramRun run;
     const bool csv = args.Has(kCsvOption.name);
     const bool stats = args.Has(kStatsOption.name);
     const bool json = args.Has(kJsonOption.name);
-    if (csv && (stats || json)) return ReportUsage("histogram", "--csv cannot go with --stats or --json");
+    const auto usage = [](std::string_view problem) {
+        ReportUsage("histogram", problem);
+        return std::nullopt;
+    };
+    if (csv && (stats || json)) return usage("--csv cannot go with --stats or --json");
+    // --json holds the statistics too, and wins over --stats.
+    run.text = csv ? TextKind::Csv : json ? TextKind::Json : stats ? TextKind::Statistics : TextKind::Table;
+    run.sum = args.Has(kSumOption.name);
+    run.several = !run.sum && (args.positionals.size() != 1 || args.Has(kFilesFromOption.name));
+    run.prefix = args.Value(kChartsOption.name);
+    run.chartDir = args.Value(kOutputDirOption.name);
+    if (run.prefix && run.prefix->empty()) return usage("--charts needs a PREFIX");
+    // Three pictures cannot share one standard output; "-" would only begin file names.
+    if (run.prefix && *run.prefix == kStandardStreamName)
+        return usage("--charts needs a PREFIX of file names, not \"-\"");
+    if (run.prefix && run.chartDir) return usage("--charts and --output-dir cannot go together");
+    if (run.prefix && run.several) {
+        return usage(
+            "--charts PREFIX takes the charts of one input or of --sum; use --output-dir DIR for each input's");
+    }
+    if (run.chartDir && run.sum)
+        return usage("--output-dir writes each input's charts; the sum's go to --charts PREFIX");
+    const auto toWord = args.Value(kToOption.name);
+    if (toWord && !run.prefix && !run.chartDir) {
+        return usage("--to names the type of the charts; give --charts or --output-dir too");
+    }
+    if (toWord) {
+        const auto type = OutputTypeFor("histogram", "", toWord);
+        if (!type) return std::nullopt;
+        run.chartType = *type;
+    }
+    return run;
+}
 
-    // Counted in bands: the picture is not held whole.
-    ImageCounts image;
-    if (const FormatResult read = CountImage(in, *request, image); !read.IsOk()) {
-        ReportCannotRead(in, read.cause);
-        return kExitFailure;
+int RunHistogram(const CParsedArgs& args) {
+    const auto run = RunOfArgs(args);
+    if (!run) return kExitUsage;
+    std::vector<std::string> inputs;
+    if (const int gathered = GatherInputs("histogram", args.positionals, args.Value(kFilesFromOption.name), inputs);
+        gathered != kExitSuccess)
+        return gathered;
+    std::vector<InputSpec> requests;
+    requests.reserve(inputs.size());
+    for (const std::string& in : inputs) {
+        const auto request = InputSpecFromArgs("histogram", in, args);
+        if (!request) return kExitUsage;
+        requests.push_back(*request);
     }
-    const ChannelCounts& counts = image.counts;
-    // Charts first: a table is printed only for a command that fully succeeded.
-    if (prefix && WriteCharts(counts, *prefix, chartType) != kExitSuccess) return kExitFailure;
-    const std::array<NamedChannel, 3> channels{{{"red", counts.red}, {"green", counts.green}, {"blue", counts.blue}}};
-    if (json) {
-        PrintJson(in, image, channels);
-    } else if (stats) {
-        PrintStatistics(channels);
-    } else {
-        PrintCounts(counts, csv);
+    if (run->chartDir) {
+        const int named = CheckOutputNames("histogram", *run->chartDir, inputs, ChartEndings(run->chartType));
+        if (named != kExitSuccess) return named;
     }
-    return FinishStandardOutput() ? kExitSuccess : kExitFailure;
+
+    CRunDurability durability(!args.Has(kNoSyncOption.name), inputs.size() > 1 || run->chartDir.has_value());
+    std::mutex sumLock;
+    ChannelTotals sum;
+    std::size_t counted = 0;
+    if (run->several && run->text == TextKind::Csv) WriteStandardOutputText("path,value,red,green,blue\n");
+    const bool allCounted = RunBatch(inputs.size(), [&](std::size_t i) {
+        InputOutcome outcome;
+        outcome.failed = true;
+        const std::string& in = inputs[i];
+        // Counted in bands: the picture is not held whole.
+        ImageCounts image;
+        if (const FormatResult read = CountImage(in, requests[i], image); !read.IsOk()) {
+            ReportCannotRead(in, read.cause);
+            return outcome;
+        }
+        ChannelTotals totals;
+        AddCounts(totals, image.counts);
+        if (run->sum) {
+            const std::lock_guard held(sumLock);
+            AddCounts(sum, totals);
+            ++counted;
+            outcome.failed = false;
+            return outcome;
+        }
+        // Charts first: a table is printed only for an input that fully succeeded.
+        const std::optional<std::string> prefix =
+            run->chartDir ? std::optional(OutputPathIn(*run->chartDir, in, "")) : run->prefix;
+        if (prefix && !WriteCharts(totals, *prefix, run->chartType, durability.ForCommit())) return outcome;
+        outcome.out = TextOfInput(*run, in, image, totals);
+        outcome.failed = false;
+        return outcome;
+    });
+    bool written = true;
+    if (run->sum) {
+        if (run->prefix) written = WriteCharts(sum, *run->prefix, run->chartType, durability.ForCommit());
+        if (written) WriteStandardOutputText(TextOfSum(*run, counted, sum));
+    }
+    const bool flushed = durability.Finish();
+    const bool printed = FinishStandardOutput();
+    return allCounted && written && flushed && printed ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
 
 const CommandInfo kHistogramCommand{
     "histogram",
-    "histogram IN [--csv | --stats | --json] [--charts PREFIX [--to TYPE]] [--from TYPE] [--size WxH] [--max-pixels N]",
-    "print the colour counts or statistics of a picture; write its charts",
+    "histogram IN... [--sum] [--csv | --stats | --json] [--charts PREFIX | --output-dir DIR]\n"
+    "       [--to TYPE] [--files-from FILE] [--no-sync] [--from TYPE] [--size WxH] [--max-pixels N]",
+    "print the colour counts or statistics of pictures or their sum; write charts",
     "Counts how often each value 0-255 occurs in the red, green and blue channels\n"
     "of IN (\"-\" for standard input) and prints the 256 counts of each, one value\n"
-    "a line.\n"
+    "a line. Several inputs are counted at once across the cores and printed in\n"
+    "their order, each table after a line \"IN:\" (CSV: a first column path); one\n"
+    "that cannot be read is reported on its own line, the others go on, and the\n"
+    "exit status is then 1.\n"
     "\n"
+    "  --sum             count every input into one set of counts and print (and\n"
+    "                    chart) only that sum\n"
     "  --csv             comma-separated, with the header row value,red,green,blue\n"
     "  --stats           instead of the counts, per channel: pixel count, mean,\n"
     "                    standard deviation (of the population), median (the lower\n"
     "                    middle value), minimum, maximum and mode (the commonest\n"
     "                    value, the smallest of equals)\n"
-    "  --json            one JSON object: path, width, height, and for red, green\n"
-    "                    and blue the 256 counts together with the statistics\n"
+    "  --json            one JSON object a line, for each input: path, width,\n"
+    "                    height, and for red, green and blue the 256 counts together\n"
+    "                    with the statistics; for --sum: inputs (the number counted)\n"
+    "                    and the channels of the sum\n"
     "  --charts PREFIX   also write the three 256x256 charts exactly as TALO's window\n"
     "                    draws them: PREFIX-red.bmp, PREFIX-green.bmp, PREFIX-blue.bmp;\n"
     "                    the folder of PREFIX must exist\n"
+    "  --output-dir DIR  with several inputs, write each input's charts into DIR as\n"
+    "                    NAME-red.bmp, NAME-green.bmp, NAME-blue.bmp (NAME: the input's\n"
+    "                    name without its extension)\n"
     "  --to TYPE         the type of the charts: bmp, png, jpeg or pnm (BMP unless\n"
     "                    given)\n"
+    "  --files-from FILE more inputs: the names FILE lists (\"-\": standard input),\n"
+    "                    separated by NUL bytes when it holds one, else by lines\n"
+    "  --no-sync         do not flush the charts to disk (see convert)\n"
     "  --from, --size, --max-pixels\n"
     "                    as for convert\n"
     "\n"
@@ -180,7 +243,8 @@ const CommandInfo kHistogramCommand{
     "\n"
     "Example:\n"
     "  $ talo-image histogram photo.bmp --csv --charts out/photo > photo.csv\n"
-    "  $ talo-image histogram photo.png --stats\n",
+    "  $ talo-image histogram photo.png --stats\n"
+    "  $ talo-image histogram --sum --csv photos/*.png > all.csv\n",
     kOptions,
     RunHistogram,
 };

@@ -32,7 +32,7 @@ struct Description {
 };
 
 // The verdict convert would give: the header's, and for the formats whose data only
-// decoding can judge (PNG, JPEG, PNM), the decoder's. BMP and RAW are judged whole by
+// decoding can judge (PNG, JPEG, PNM), the decoder's, which keeps a row at a time. BMP and RAW are judged whole by
 // their headers and the file's length.
 FormatResult Judge(CFile& file, const std::string& path, const ImageFacts& facts, const DecodeOptions& options) {
     switch (facts.format) {
@@ -41,7 +41,9 @@ FormatResult Judge(CFile& file, const std::string& path, const ImageFacts& facts
         case ImageFormat::Pnm: {
             file.SeekToBegin();
             CRgbImage scratch;
-            return DecodeImage(file, path, facts.format, options, scratch);
+            DecodeOptions verify = options;
+            verify.verifyOnly = true;
+            return DecodeImage(file, path, facts.format, verify, scratch);
         }
         case ImageFormat::Bmp:
         case ImageFormat::Raw:

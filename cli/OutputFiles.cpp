@@ -109,7 +109,8 @@ std::optional<std::string> WriteOutput(Pending& pending, const EncodeOptions& op
 
 }  // namespace
 
-std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs, const EncodeOptions& options) {
+std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs, const EncodeOptions& options,
+                                             const CFileReplacement::Durability& durability) {
     std::deque<CFileReplacement> replacements;  // a deque keeps each one in place
     std::deque<Pending> pending;
     const ImageOutput* toStandardOutput = nullptr;
@@ -140,7 +141,7 @@ std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> output
         }
     }
     std::size_t failed = 0;
-    if (!CFileReplacement::CommitAll(order, &failed)) {
+    if (!CFileReplacement::CommitAll(order, &failed, durability)) {
         return OutputFailure{orderOutput[failed]->path, CauseOf(*order[failed], errno)};
     }
     if (toStandardOutput != nullptr) {

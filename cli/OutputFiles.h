@@ -12,6 +12,7 @@
 #include "formats/ImageCodec.h"
 #include "formats/ImageFormat.h"
 #include "image/RgbImage.h"
+#include "platform/FileReplacement.h"
 
 struct ImageOutput {
     std::string path;
@@ -27,4 +28,6 @@ struct OutputFailure {
 // Writes every picture, all or none, through the formats' writers: BMP as a 24-bit
 // file, PNG as 8-bit RGB. A picture that its type cannot hold fails before anything
 // is written; standard output is written last, in one pass.
-std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs, const EncodeOptions& options = {});
+// durability says what the commit flushes (see CFileReplacement::CommitAll).
+std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> outputs, const EncodeOptions& options = {},
+                                             const CFileReplacement::Durability& durability = {});

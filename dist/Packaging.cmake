@@ -10,7 +10,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "histograms of its red, green and blue values as bar charts; its user\n"
   "interface is Korean. talo-image, the command-line companion, converts\n"
   "between BMP, PNG and RAW, prints histograms and their statistics, and\n"
-  "describes image files.")
+  "describes image files. The Python module talo gives numpy the same\n"
+  "readers, counts and conversions.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -26,5 +27,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Python module is for the Python it was built against, and works on numpy arrays.
+if(TARGET talo_python)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${CPACK_DEBIAN_PACKAGE_RECOMMENDS}, ${TALO_PYTHON_DEPENDS}, python3-numpy")
+endif()
 
 include(CPack)

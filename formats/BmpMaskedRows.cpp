@@ -1,5 +1,6 @@
 // 16- and 32-bit rows whose channels bit masks cut out. A field of n bits with value v
 // becomes (v * 255 + (2^n - 1) / 2) / (2^n - 1): the nearest 8-bit level, halves up.
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -34,6 +35,15 @@ public:
         const std::uint32_t field = (pixel & m_mask) >> m_shift;
         return m_bits <= kMaxTabledBits ? m_levels[field] : ScaleField(field, m_bits);
     }
+    // Adds this channel's level of every pixel value below count to table[value],
+    // shifted to bit at: one loop with the choice of scaling made once.
+    void AddTo(std::uint32_t* table, std::size_t count, unsigned at) const {
+        if (m_bits > kMaxTabledBits) {
+            for (std::size_t v = 0; v < count; ++v) table[v] |= Of(static_cast<std::uint32_t>(v)) << at;
+            return;
+        }
+        for (std::size_t v = 0; v < count; ++v) table[v] |= std::uint32_t{m_levels[(v & m_mask) >> m_shift]} << at;
+    }
 
 private:
     std::uint32_t m_mask;
@@ -48,6 +58,13 @@ public:
     // Blue, green, red in the low three bytes.
     std::uint32_t Bgr(std::uint32_t pixel) const {
         return m_blue.Of(pixel) | m_green.Of(pixel) << 8 | m_red.Of(pixel) << 16;
+    }
+    // Bgr of every value below count, channel by channel.
+    void Fill(std::uint32_t* table, std::size_t count) const {
+        std::fill_n(table, count, 0u);
+        m_blue.AddTo(table, count, 0);
+        m_green.AddTo(table, count, 8);
+        m_red.AddTo(table, count, 16);
     }
 
 private:
@@ -71,6 +88,16 @@ bool SameColourMasks(const BmpMasks& a, const BmpMasks& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
+// The pixels of rows that the file still holds from its position: what a table of
+// every pixel value would serve. A short file's missing pixels cost no table.
+std::size_t PixelsInFile(const CFile& file, const BmpRows& rows, std::size_t pixelBytes) {
+    const std::size_t wanted = rows.width * rows.count;
+    if (file.IsSequential()) return wanted;
+    const std::uint64_t length = file.GetLength();
+    const std::uint64_t at = file.GetPosition();
+    return static_cast<std::size_t>(std::min<std::uint64_t>(wanted, length > at ? (length - at) / pixelBytes : 0));
+}
+
 }  // namespace
 
 std::size_t ReadMaskedRows(CFile& file, const BmpHeaderInfo& header, const BmpRows& rows) {
@@ -89,7 +116,7 @@ std::size_t ReadMaskedRows(CFile& file, const BmpHeaderInfo& header, const BmpRo
                 data, n, 4, [&](const std::uint8_t* p) { return masked.Bgr(U32At(p)); }, out);
         });
     }
-    if (rows.width * rows.count < kWholePixelTableMinPixels) {
+    if (PixelsInFile(file, rows, 2) < kWholePixelTableMinPixels) {
         return StreamBmpRows(file, rowBytes, 16, rows, [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) {
             ExpandWords(
                 data, n, 2, [&](const std::uint8_t* p) { return masked.Bgr(U16At(p)); }, out);
@@ -97,7 +124,7 @@ std::size_t ReadMaskedRows(CFile& file, const BmpHeaderInfo& header, const BmpRo
     }
     // Every 16-bit pixel value's colour, so that a pixel costs one lookup.
     const auto table = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t{1} << 16);
-    for (std::uint32_t v = 0; v < (1u << 16); ++v) table[v] = masked.Bgr(v);
+    masked.Fill(table.get(), std::size_t{1} << 16);
     return StreamBmpRows(file, rowBytes, 16, rows, [&](std::uint8_t* out, const std::uint8_t* data, std::size_t n) {
         ExpandWords(
             data, n, 2, [&](const std::uint8_t* p) { return table[U16At(p)]; }, out);

@@ -30,6 +30,11 @@ struct DecodeOptions {
     bool wholeData = false;
     // The size of headerless RAW data; RAW without it is NeedsSize.
     std::optional<RawSize> rawSize;
+    // Only the verdict is wanted: the data is decoded and checked as for a picture, but
+    // every row goes into one, so the image ends up one row high and the memory is a
+    // row's (a progressive JPEG still needs its coefficients). BMP and RAW, which their
+    // headers judge whole, read nothing.
+    bool verifyOnly = false;
 };
 
 // How hard the PNG writer compresses. Fast and Default suit photos: zlib's run-length
@@ -40,7 +45,8 @@ struct DecodeOptions {
 enum class PngLevel { Fast, Default, Small };
 
 struct EncodeOptions {
-    int quality = 90;  // JPEG, 1 to 100
+    int quality = 90;          // JPEG, 1 to 100
+    bool progressive = false;  // JPEG: progressive scans instead of one baseline scan
     PngLevel pngLevel = PngLevel::Default;
 };
 

@@ -212,13 +212,14 @@ public:
         if (!Start(d)) return Failure(d);
         const std::int64_t width = d.info.output_width;
         const std::int64_t height = d.info.output_height;
-        image.Create(static_cast<std::int32_t>(*facts.width), static_cast<std::int32_t>(*facts.height));
+        const bool verify = options.verifyOnly;
+        image.Create(static_cast<std::int32_t>(*facts.width), verify ? 1 : static_cast<std::int32_t>(*facts.height));
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         const std::int64_t shownHeight = image.GetHeight();
         const auto shownPixel = [&](std::int64_t x, std::int64_t y) {
             const ShownAt at = ShownPosition(orientation, x, y, width, height);
-            return image.GetPixels() + static_cast<std::size_t>(shownHeight - 1 - at.y) * stride +
-                   static_cast<std::size_t>(at.x) * 3;
+            const std::size_t row = verify ? 0 : static_cast<std::size_t>(shownHeight - 1 - at.y);
+            return image.GetPixels() + row * stride + static_cast<std::size_t>(at.x) * 3;
         };
         const bool direct = orientation == 1 && !cmyk;
         std::vector<std::uint8_t> scratch(direct ? 0 : static_cast<std::size_t>(width) * d.info.output_components);
@@ -316,7 +317,7 @@ struct Compression {
     Compression& operator=(const Compression&) = delete;
 };
 
-bool StartCompression(Compression& c, std::uint32_t width, std::uint32_t height, int quality) {
+bool StartCompression(Compression& c, std::uint32_t width, std::uint32_t height, int quality, bool progressive) {
     if (setjmp(c.error.jump)) return false;
     jpeg_create_compress(&c.info);
     c.created = true;
@@ -327,6 +328,7 @@ bool StartCompression(Compression& c, std::uint32_t width, std::uint32_t height,
     c.info.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&c.info);
     jpeg_set_quality(&c.info, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&c.info);
     jpeg_start_compress(&c.info, TRUE);
     return true;
 }
@@ -353,7 +355,7 @@ FormatResult CJpegCodec::Encode(CRgbImage& image, const EncodeOptions& options, 
     Compression c(file);
     const auto width = static_cast<std::uint32_t>(image.GetWidth());
     const auto height = static_cast<std::uint32_t>(image.GetHeight());
-    if (!StartCompression(c, width, height, quality)) return Failure(c);
+    if (!StartCompression(c, width, height, quality, options.progressive)) return Failure(c);
     const std::size_t stride = static_cast<std::size_t>(image.GetStride());
     // JPEG rows run top-down; the buffer's bottom-up rows are handed over as they stand.
     for (std::uint32_t y = 0; y < height; ++y) {

@@ -158,7 +158,7 @@ public:
         if (error != 0) return Failure(error, stream, "bad PNG file");
         const auto width = static_cast<std::int32_t>(header.width);
         const auto height = static_cast<std::int32_t>(header.height);
-        image.Create(width, height);
+        image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
         // Each row is decoded straight into its place in the bottom-up buffer, in PNG's
@@ -168,7 +168,8 @@ public:
             spng_row_info row{};
             error = spng_get_row_info(context.get(), &row);
             if (error != 0) break;
-            std::uint8_t* out = image.GetPixels() + static_cast<std::size_t>(height - 1 - row.row_num) * stride;
+            const std::size_t place = options.verifyOnly ? 0 : static_cast<std::size_t>(height - 1 - row.row_num);
+            std::uint8_t* out = image.GetPixels() + place * stride;
             error = spng_decode_row(context.get(), out, rowBytes);
         } while (error == 0);
         if (error != SPNG_EOI) return Failure(error, stream, "bad PNG file");

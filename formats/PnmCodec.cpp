@@ -17,6 +17,7 @@ namespace {
 // The header's text is short; a comment longer than this is no picture's.
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 constexpr std::uint32_t kMaxSample = 65535;
+constexpr std::size_t kBlockPixels = 16 * 1024;  // read at once: at most 96 KiB of samples
 
 struct PnmHeader {
     int channels = 0;  // 1 for P5, 3 for P6
@@ -155,37 +156,45 @@ public:
         if (FormatResult verdict = Verdict(file, header, options); !verdict.IsOk()) return verdict;
         const auto width = static_cast<std::int32_t>(header.width);
         const auto height = static_cast<std::int32_t>(header.height);
-        image.Create(width, height);
+        image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
         file.Seek(header.dataOffset);
-        const std::size_t rowBytes = static_cast<std::size_t>(header.RowBytes());
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         const std::size_t sampleBytes = header.SampleBytes();
-        std::vector<std::uint8_t> row(rowBytes);
+        const std::size_t pixelBytes = sampleBytes * static_cast<std::size_t>(header.channels);
+        // A row is read a block of pixels at a time, so that a very wide picture costs
+        // no scratch the size of a row.
+        std::vector<std::uint8_t> block(kBlockPixels * pixelBytes);
         bool ended = false;
         for (std::int32_t y = 0; y < height; ++y) {
-            std::uint8_t* out = image.GetPixels() + static_cast<std::size_t>(height - 1 - y) * stride;
-            // Rows the file does not supply are black, as in a short BMP file.
-            const std::size_t got = ended ? 0 : file.Read(row.data(), rowBytes);
-            if (got < rowBytes) {
-                ended = true;
-                std::fill(row.begin() + static_cast<std::ptrdiff_t>(got), row.end(), std::uint8_t{0});
-            }
-            const std::uint8_t* in = row.data();
-            for (std::int32_t x = 0; x < width; ++x, out += 3) {
-                std::uint8_t rgb[3] = {};
-                for (int c = 0; c < header.channels; ++c, in += sampleBytes) {
-                    const std::uint32_t sample = sampleBytes == 2 ? (std::uint32_t{in[0]} << 8 | in[1]) : in[0];
-                    if (sample > header.maxval)
-                        return FormatResult::Failure(
-                            FormatCode::Corrupt, "a PNM sample exceeds the maxval " + std::to_string(header.maxval));
-                    rgb[c] = Reduce(sample, header.maxval);
+            const std::size_t place = options.verifyOnly ? 0 : static_cast<std::size_t>(height - 1 - y);
+            std::uint8_t* const rowStart = image.GetPixels() + place * stride;
+            std::uint8_t* out = rowStart;
+            for (std::int32_t first = 0; first < width; first += static_cast<std::int32_t>(kBlockPixels)) {
+                const std::size_t pixels = std::min<std::size_t>(kBlockPixels, static_cast<std::size_t>(width - first));
+                const std::size_t want = pixels * pixelBytes;
+                // Pixels the file does not supply are black, as in a short BMP file.
+                const std::size_t got = ended ? 0 : file.Read(block.data(), want);
+                if (got < want) {
+                    ended = true;
+                    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), std::uint8_t{0});
                 }
-                if (header.channels == 1) rgb[1] = rgb[2] = rgb[0];
-                out[0] = rgb[2];
-                out[1] = rgb[1];
-                out[2] = rgb[0];
+                const std::uint8_t* in = block.data();
+                for (std::size_t x = 0; x < pixels; ++x, out += 3) {
+                    std::uint8_t rgb[3] = {};
+                    for (int c = 0; c < header.channels; ++c, in += sampleBytes) {
+                        const std::uint32_t sample = sampleBytes == 2 ? (std::uint32_t{in[0]} << 8 | in[1]) : in[0];
+                        if (sample > header.maxval)
+                            return FormatResult::Failure(FormatCode::Corrupt, "a PNM sample exceeds the maxval " +
+                                                                                  std::to_string(header.maxval));
+                        rgb[c] = Reduce(sample, header.maxval);
+                    }
+                    if (header.channels == 1) rgb[1] = rgb[2] = rgb[0];
+                    out[0] = rgb[2];
+                    out[1] = rgb[1];
+                    out[2] = rgb[0];
+                }
             }
-            std::fill(out, image.GetPixels() + static_cast<std::size_t>(height - y) * stride, std::uint8_t{0});
+            std::fill(out, rowStart + stride, std::uint8_t{0});
         }
         if (options.wholeData && ended)
             return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");

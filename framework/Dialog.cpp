@@ -11,9 +11,9 @@
 
 #include "framework/DialogFrame.h"
 #include "framework/IconResource.h"
+#include "framework/ResourceTables.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
-#include "framework/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDialog, CCmdTarget)
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "framework/core/CmdTarget.h"
 #include "framework/DialogTemplate.h"
+#include "framework/core/CmdTarget.h"
 
 class QDialog;
 class QFont;

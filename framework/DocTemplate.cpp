@@ -3,10 +3,10 @@
 #include "framework/Document.h"
 #include "framework/FrameWnd.h"
 #include "framework/MessageBox.h"
+#include "framework/ResourceTables.h"
 #include "framework/TellFailures.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "framework/ResourceTables.h"
 
 TALO_IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
 TALO_IMPLEMENT_DYNAMIC(CSingleDocTemplate, CDocTemplate)

@@ -16,12 +16,12 @@
 #include "framework/IconResource.h"
 #include "framework/LockKeys.h"
 #include "framework/MenuBuilder.h"
+#include "framework/ResourceTables.h"
+#include "framework/StandardIds.h"
 #include "framework/StatusBar.h"
 #include "framework/TellFailures.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
-#include "framework/ResourceTables.h"
-#include "framework/StandardIds.h"
 
 TALO_IMPLEMENT_DYNAMIC(CFrameWnd, CWnd)
 

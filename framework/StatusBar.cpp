@@ -6,6 +6,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
+#include <algorithm>
+
 #include "framework/CommandStrings.h"
 #include "framework/FrameWnd.h"
 
@@ -33,14 +35,26 @@ private:
 
 QString IdleText() { return QString::fromStdString(LoadResourceString(AFX_IDS_IDLEMESSAGE)); }
 
-QLabel* MakePane(QStatusBar* bar, const QString& widest) {
-    auto* label = new QLabel(bar);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setAlignment(Qt::AlignCenter);
-    // The pane keeps its width while its text is off.
-    label->setMinimumWidth(QFontMetrics(label->font()).horizontalAdvance(widest) + kPanePadding);
-    return label;
-}
+// A pane as wide as its widest text while the window has room, so that it keeps its
+// width while its text changes or is off; narrower panes let a narrow window be.
+class PaneLabel : public QLabel {
+public:
+    PaneLabel(QWidget* parent, const QString& widest) : QLabel(parent) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setAlignment(Qt::AlignCenter);
+        m_width = QFontMetrics(font()).horizontalAdvance(widest) + kPanePadding;
+    }
+    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return {std::min(m_width, kNarrowestPane), QLabel::minimumSizeHint().height()};
+    }
+
+private:
+    static constexpr int kNarrowestPane = 40;
+    int m_width = 0;
+};
+
+QLabel* MakePane(QStatusBar* bar, const QString& widest) { return new PaneLabel(bar, widest); }
 
 }  // namespace
 

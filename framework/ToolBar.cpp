@@ -16,8 +16,8 @@
 #include "framework/CommandUi.h"
 #include "framework/FloatingToolWindow.h"
 #include "framework/FrameWnd.h"
-#include "framework/ToolBarImages.h"
 #include "framework/ResourceTables.h"
+#include "framework/ToolBarImages.h"
 
 TALO_IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 

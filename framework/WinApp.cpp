@@ -6,14 +6,15 @@
 
 #include <algorithm>
 
+#include "framework/BackgroundWork.h"
 #include "framework/CommandStrings.h"
 #include "framework/DocTemplate.h"
 #include "framework/FontSubstitutes.h"
 #include "framework/FrameWnd.h"
 #include "framework/QtTranslation.h"
 #include "framework/RecentFileList.h"
-#include "framework/Wnd.h"
 #include "framework/StandardIds.h"
+#include "framework/Wnd.h"
 
 TALO_IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
 
@@ -57,6 +58,9 @@ int CWinApp::Run() {
     }
     const int loopCode = QApplication::exec();
     QObject::disconnect(idle);
+    // Work still running stops before the windows whose data it uses go.
+    CBackgroundWork::CancelRunning();
+    CBackgroundWork::WaitForIdle();
     // The windows go while Qt is still there; their objects belong to whoever made them.
     if (m_pMainWnd != nullptr) m_pMainWnd->DestroyWindow();
     const int exitCode = ExitInstance();

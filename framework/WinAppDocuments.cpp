@@ -18,6 +18,8 @@
 #include "framework/Print.h"
 #include "framework/RecentFileList.h"
 #include "framework/WinApp.h"
+
+#include "framework/BackgroundWork.h"
 #include "framework/StandardIds.h"
 
 namespace {
@@ -87,7 +89,12 @@ bool CWinApp::OnCmdMsg(unsigned id, CCmdUI* ui) {
     const bool recentEntry = m_pRecentFileList && id >= ID_FILE_MRU_FILE1 &&
                              id < ID_FILE_MRU_FILE1 + static_cast<unsigned>(m_pRecentFileList->GetCount());
     if (!recentEntry) return CCmdTarget::OnCmdMsg(id, ui);
-    if (ui == nullptr) OnOpenRecentFile(id);
+    // A document opened while work runs would change what the work is using.
+    if (ui != nullptr) {
+        ui->Enable(!CBackgroundWork::IsRunning());
+        return true;
+    }
+    if (!CBackgroundWork::IsRunning()) OnOpenRecentFile(id);
     return true;
 }
 

@@ -294,11 +294,19 @@ void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclar
         if (x >= 0 && y >= 0 && x < width && y < height) CheckPixel(ref, image, x, y);
     };
     check(0, 0), check(width - 1, 0), check(0, height - 1), check(width - 1, height - 1);
+    // Every index of count when it is small, else kSpread of them spread evenly.
+    constexpr std::uint64_t kSpread = 1024;
+    const auto spread = [](std::uint64_t count, auto visit) {
+        const std::uint64_t step = count <= kSpread ? 1 : count / kSpread;
+        for (std::uint64_t i = 0; i < count; i += step) visit(i);
+    };
     if (ref.IsRle()) {
-        for (const Stretch& s : ref.Stretches()) {
+        const std::vector<Stretch>& stretches = ref.Stretches();
+        spread(stretches.size(), [&](std::uint64_t i) {
+            const Stretch& s = stretches[i];
             const std::int64_t y = imageRow(s.row);
             for (const std::uint64_t x : {s.from, s.to - 1, s.to}) check(static_cast<std::int64_t>(x), y);
-        }
+        });
     } else if (ref.GetLayout().pixelOffset < size && ref.RowBytes() > 0) {
         // Around the last pixel the data reaches, and all of the first row.
         const std::uint64_t reach = size - ref.GetLayout().pixelOffset;
@@ -308,11 +316,16 @@ void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclar
             check(lastX + dx, imageRow(lastRow));
             if (lastRow > 0) check(width - 1 + dx, imageRow(lastRow - 1));
         }
-        for (std::int64_t x = 0; x < std::min<std::int64_t>(width, 4096); ++x) check(x, imageRow(0));
+        spread(static_cast<std::uint64_t>(width),
+               [&](std::uint64_t x) { check(static_cast<std::int64_t>(x), imageRow(0)); });
+        // Both ends and the middle of the rows the data reaches.
+        spread(std::min<std::uint64_t>(lastRow + 1, static_cast<std::uint64_t>(height)), [&](std::uint64_t r) {
+            for (const std::int64_t x : {std::int64_t{0}, width / 2, width - 1}) check(x, imageRow(r));
+        });
     }
     // A spread of places across the whole picture.
     std::uint64_t state = static_cast<std::uint64_t>(declared.pixelCount) * 2654435761u + size;
-    for (int i = 0; i < 4096; ++i) {
+    for (std::uint64_t i = 0; i < kSpread; ++i) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         const std::uint64_t at = (state >> 16) % static_cast<std::uint64_t>(declared.pixelCount);
         check(static_cast<std::int64_t>(at % static_cast<std::uint64_t>(width)),

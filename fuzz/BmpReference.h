@@ -22,10 +22,11 @@ BmpDeclaration DeclareBmp(const std::uint8_t* data, std::size_t size);
 
 // Aborts unless the pixels of image are those the file's bytes define: palette
 // entries at 14 + biSize (3 bytes each under a 12-byte header) counted only before
-// bfOffBits, indices past them black; masks scaled with rounding; RLE codes drawn with
-// clipping, unwritten pixels showing entry 0; pixels past the end of the file black.
-// Pixels whose bytes the file only partly holds are not judged. Pictures of more than
+// bfOffBits and only when the file holds them whole, indices past them black; masks
+// scaled with rounding; RLE codes drawn with clipping, unwritten pixels showing entry
+// 0; pixels the file holds only in part, or not at all, black. Pictures of more than
 // maxFullPixels pixels are judged at a sample of places (corners, the ends of what the
-// data reaches, and a spread of others), so that huge sparse ones stay quick.
+// data reaches, the ends and middle of a spread of the rows it reaches, the ends of a
+// spread of RLE's runs, and a spread of others), so that every run stays quick.
 void CheckBmpPicture(const std::uint8_t* data, std::size_t size, const BmpDeclaration& declared, const CRgbImage& image,
                      std::int64_t maxFullPixels);

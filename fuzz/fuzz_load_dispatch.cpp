@@ -90,6 +90,11 @@ bool Call(CRgbImage& image, const Request& r, const char* path) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    LimitFuzzThreads();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CInputFile file;
     const Request r = Parse(data, size);
@@ -107,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expectLoaded = false;
     } else if (code == IMAGE_TYPE_BMP) {
         bmp = DeclareBmp(r.content, r.contentSize);
-        if (bmp.acceptable && bmp.bufferBytes > kMaxFuzzBufferBytes) return -1;
+        if (bmp.acceptable && !WorthDecoding(bmp.bufferBytes)) return -1;
         expectLoaded = bmp.acceptable;
     } else if (code == IMAGE_TYPE_RAW) {
         // No size (-1), a negative one, or one past the readers' limit is refused.
@@ -128,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (code == IMAGE_TYPE_BMP) {
         CheckGeometry(image, bmp.width, bmp.height);
-        CheckBmpPicture(r.content, r.contentSize, bmp, image, kMaxFuzzPixels);
+        CheckBmpPicture(r.content, r.contentSize, bmp, image, kFullCheckPixels);
         return 0;
     }
     CheckGeometry(image, r.width, r.height);

@@ -12,10 +12,15 @@
 #include "fuzz/LoadLimits.h"
 #include "image/RgbImage.h"
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    LimitFuzzThreads();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CInputFile file;
     const BmpDeclaration declared = DeclareBmp(data, size);
-    if (declared.acceptable && declared.bufferBytes > kMaxFuzzBufferBytes) return -1;
+    if (declared.acceptable && !WorthDecoding(declared.bufferBytes)) return -1;
     file.Write(data, size);
 
     CRgbImage image;
@@ -28,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     CheckGeometry(image, declared.width, declared.height);
-    CheckBmpPicture(data, size, declared, image, kMaxFuzzPixels);
+    CheckBmpPicture(data, size, declared, image, kFullCheckPixels);
     return 0;
 }

@@ -4,7 +4,8 @@ BMP and PNG files named on the command line (the tests' fixtures, the icons and 
 shared BMP suite).
 
 Usage: make_seeds.py OUT_DIR [BMP_OR_PNG_FILE...]
-Creates OUT_DIR/loadbmp, OUT_DIR/load_dispatch, OUT_DIR/filetype and OUT_DIR/png.
+Creates OUT_DIR/loadbmp, OUT_DIR/load_dispatch, OUT_DIR/filetype, OUT_DIR/png,
+OUT_DIR/jpeg (from the JPEG files given) and OUT_DIR/pnm.
 """
 import hashlib
 import os
@@ -120,6 +121,15 @@ def made_pngs():
     }
 
 
+def made_pnms():
+    return {
+        "p6_2x1": b"P6\n2 1\n255\n" + bytes(range(6)),
+        "p5_3x2_comment": b"P5\n# a comment\n3 2\n255\n" + bytes(range(10, 16)),
+        "p6_16bit_1x1": b"P6 1 1 65535 " + bytes(range(6)),
+        "p5_maxval_15": b"P5\n2 2\n15\n\x00\x05\x0a\x0f",
+    }
+
+
 def write(folder, seeds):
     os.makedirs(folder, exist_ok=True)
     for name, data in seeds.items():
@@ -131,15 +141,18 @@ def main():
     out = sys.argv[1]
     bmps = made_bmps()
     pngs = made_pngs()
+    jpegs = {}
     for path in sys.argv[2:]:
         with open(path, "rb") as f:
             data = f.read()
-        kind = pngs if data.startswith(b"\x89PNG") else bmps
+        kind = pngs if data.startswith(b"\x89PNG") else jpegs if data.startswith(b"\xff\xd8") else bmps
         kind[os.path.basename(path) + "_" + hashlib.sha1(data).hexdigest()[:8]] = data
     write(os.path.join(out, "loadbmp"), bmps)
     write(os.path.join(out, "load_dispatch"), dispatch_seeds(bmps))
     write(os.path.join(out, "filetype"), filetype_seeds())
     write(os.path.join(out, "png"), pngs)
+    write(os.path.join(out, "jpeg"), jpegs)
+    write(os.path.join(out, "pnm"), made_pnms())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/JobProgress.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -17,6 +19,10 @@ CFile::~CFile() {
 
 namespace {
 
+// Linux moves at most about 2 GiB per call. Under a job the calls are smaller, so that
+// its progress moves and a cancel is seen a few milliseconds later at most.
+std::size_t MostPerCall() { return talo::CurrentJob() != nullptr ? std::size_t{8} << 20 : std::size_t{1} << 30; }
+
 // What a reader may read from: bytes that end. A FIFO or a terminal could block forever.
 bool IsReadableKind(mode_t mode) { return S_ISREG(mode) || S_ISBLK(mode); }
 
@@ -27,9 +33,10 @@ bool IsSequentialKind(mode_t mode) { return S_ISFIFO(mode) || S_ISCHR(mode) || S
 template <typename ReadCall>
 std::size_t ReadUntilEnd(std::size_t count, int& failure, ReadCall read) {
     std::size_t done = 0;
+    const std::size_t most = MostPerCall();
     while (done < count) {
-        // Linux moves at most about 2 GiB per call.
-        const std::size_t chunk = std::min<std::size_t>(count - done, std::size_t{1} << 30);
+        talo::JobCheckpoint();
+        const std::size_t chunk = std::min<std::size_t>(count - done, most);
         const ssize_t n = read(done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -38,6 +45,7 @@ std::size_t ReadUntilEnd(std::size_t count, int& failure, ReadCall read) {
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
+        talo::JobCheckpoint(static_cast<std::uint64_t>(n));
     }
     return done;
 }
@@ -170,8 +178,10 @@ void CFile::Write(const void* buffer, std::size_t count) {
     if (m_fd < 0 || m_view) Fail("write", EBADF);
     const auto* in = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
+    const std::size_t most = MostPerCall();
     while (done < count) {
-        const std::size_t chunk = std::min<std::size_t>(count - done, std::size_t{1} << 30);
+        talo::JobCheckpoint();
+        const std::size_t chunk = std::min<std::size_t>(count - done, most);
         const ssize_t n = ::write(m_fd, in + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -179,6 +189,7 @@ void CFile::Write(const void* buffer, std::size_t count) {
         }
         if (n == 0) Fail("write", EIO);
         done += static_cast<std::size_t>(n);
+        talo::JobCheckpoint(static_cast<std::uint64_t>(n));
     }
 }
 

@@ -430,7 +430,7 @@ bool CFileReplacement::WriteToDescriptor(int descriptor, const char* target) {
     return true;
 }
 
-bool CFileReplacement::FinishWriting() {
+bool CFileReplacement::FinishWriting(bool flush) {
     if (!m_file.IsOpen()) {
         errno = EBADF;
         return false;
@@ -446,7 +446,7 @@ bool CFileReplacement::FinishWriting() {
         }
         // Data first, then the name: after a crash the target holds the old contents or
         // the new, never a file whose blocks were not yet written.
-        if (m_replacing) m_file.Flush();
+        if (m_replacing && flush) m_file.Flush();
         m_file.Close();
     } catch (const CFileException& error) {
         errno = error.GetCause() != 0 ? error.GetCause() : EIO;
@@ -507,11 +507,13 @@ void CFileReplacement::UndoCreation() noexcept {
     if (created && !m_replacing && m_folder >= 0) ::unlinkat(m_folder, m_targetName.c_str(), 0);
 }
 
-bool CFileReplacement::FlushFolder() {
+bool CFileReplacement::FlushFolder(const Durability& durability) {
     // The rename itself is made durable only by the folder's flush; a new file needs none.
     const bool renamed = m_way == Way::Unnamed || m_way == Way::Named;
-    const bool needed = renamed && m_replacing && m_folderSyncable;
-    const bool flushed = !needed || ::fsync(m_folder) == 0 || errno == EINVAL || errno == EROFS;
+    const bool needed = renamed && m_replacing && m_folderSyncable && durability.flush;
+    const bool flushed = !needed ||
+                         (durability.folders != nullptr ? durability.folders->Add(m_folder) : ::fsync(m_folder) == 0) ||
+                         errno == EINVAL || errno == EROFS;
     const int cause = errno;
     CloseFolder();
     errno = cause;
@@ -524,6 +526,11 @@ bool CFileReplacement::Commit() {
 }
 
 bool CFileReplacement::CommitAll(std::span<CFileReplacement* const> replacements, std::size_t* failed) {
+    return CommitAll(replacements, failed, Durability{});
+}
+
+bool CFileReplacement::CommitAll(std::span<CFileReplacement* const> replacements, std::size_t* failed,
+                                 const Durability& durability) {
     const auto fail = [&](std::size_t index) {
         const int cause = errno;
         if (failed != nullptr) *failed = index;
@@ -533,7 +540,7 @@ bool CFileReplacement::CommitAll(std::span<CFileReplacement* const> replacements
         return false;
     };
     for (std::size_t i = 0; i < replacements.size(); ++i) {
-        if (!replacements[i]->FinishWriting()) return fail(i);
+        if (!replacements[i]->FinishWriting(durability.flush)) return fail(i);
     }
     for (std::size_t i = 0; i < replacements.size(); ++i) {
         if (replacements[i]->Rename()) continue;
@@ -547,7 +554,7 @@ bool CFileReplacement::CommitAll(std::span<CFileReplacement* const> replacements
     bool flushed = true;
     int cause = 0;
     for (std::size_t i = 0; i < replacements.size(); ++i) {
-        if (!replacements[i]->FlushFolder() && flushed) {
+        if (!replacements[i]->FlushFolder(durability) && flushed) {
             flushed = false;
             cause = errno;
             replacements[i]->m_cause = std::strerror(cause);

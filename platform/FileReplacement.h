@@ -42,6 +42,7 @@
 #include <sys/stat.h>
 
 #include "platform/File.h"
+#include "platform/FolderFlushes.h"
 
 class CFileReplacement {
 public:
@@ -78,6 +79,16 @@ public:
     // first failure, whose index goes to *failed when given.
     static bool CommitAll(std::span<CFileReplacement* const> replacements, std::size_t* failed = nullptr);
 
+    // For batches of commits: flush = false flushes nothing, neither data nor folder
+    // (the caller takes the risk of a crash); folders, when given, receives the folders
+    // that need a flush instead, to flush each once after the whole batch.
+    struct Durability {
+        bool flush = true;
+        CFolderFlushes* folders = nullptr;
+    };
+    static bool CommitAll(std::span<CFileReplacement* const> replacements, std::size_t* failed,
+                          const Durability& durability);
+
     // Removes every named temporary file that a replacement of this process holds.
     // Safe to call from a signal handler: it only reads the table and calls unlinkat.
     static void RemoveStagedFiles() noexcept;
@@ -101,11 +112,11 @@ private:
     bool Reserve(int fd, std::uint64_t oldLength, bool intoTarget);
     bool OpenInPlace(int folder, const char* name, int flags, const char* target);
     bool WriteToDescriptor(int descriptor, const char* target);
-    bool FinishWriting();
+    bool FinishWriting(bool flush);
     bool Rename();
     bool LinkUnnamed();
     void UndoCreation() noexcept;
-    bool FlushFolder();
+    bool FlushFolder(const Durability& durability);
     void Discard() noexcept;
     bool Fail(const std::string& cause = {}) noexcept;  // Discard, keep errno, say why, report false
     std::string FolderCause() const;

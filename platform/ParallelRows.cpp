@@ -1,8 +1,11 @@
 #include "platform/ParallelRows.h"
 
+#include "platform/JobProgress.h"
+
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <thread>
@@ -31,12 +34,20 @@ std::size_t ThreadsOfAffinity() {
     return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
 }
 
+// The calling thread's ThreadShare; 0 when it holds none.
+thread_local std::size_t t_share = 0;
+
 }  // namespace
 
 std::size_t ThreadBudget() {
     const std::size_t configured = ThreadsFromEnvironment();
-    return configured != 0 ? configured : ThreadsOfAffinity();
+    const std::size_t budget = configured != 0 ? configured : ThreadsOfAffinity();
+    return t_share != 0 ? std::min(budget, t_share) : budget;
 }
+
+ThreadShare::ThreadShare(std::size_t threads) : m_previous(t_share) { t_share = std::max<std::size_t>(threads, 1); }
+
+ThreadShare::~ThreadShare() { t_share = m_previous; }
 
 std::size_t RangesFor(std::size_t items, std::size_t itemBytes) {
     // Items of no bytes are no work, however many there are.
@@ -63,10 +74,15 @@ void ForEachRange(std::size_t items, std::size_t ranges,
         work(0, 0, items);
         return;
     }
+    // Every range works for the caller's job: it counts there, and none starts once
+    // the job is cancelled.
+    JobProgress* const job = CurrentJob();
     std::vector<std::exception_ptr> failures(ranges);
     const auto run = [&](std::size_t index) {
         const Range range = RangeOf(items, ranges, index);
+        const ScopedJob scope(job);
         try {
+            JobCheckpoint();
             work(index, range.begin, range.end);
         } catch (...) {
             failures[index] = std::current_exception();
@@ -86,6 +102,14 @@ void ForEachRange(std::size_t items, std::size_t ranges,
     for (const std::exception_ptr& failure : failures) {
         if (failure) std::rethrow_exception(failure);
     }
+}
+
+void ForEachItem(std::size_t items, std::size_t threads, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    threads = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(items, 1));
+    ForEachRange(threads, threads, [&](std::size_t, std::size_t, std::size_t) {
+        for (std::size_t item = next.fetch_add(1); item < items; item = next.fetch_add(1)) work(item);
+    });
 }
 
 }  // namespace talo

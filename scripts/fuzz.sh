@@ -2,7 +2,8 @@
 # Builds the libFuzzer harnesses (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # into build-fuzz/ and runs each for FUZZ_SECONDS seconds (default 180). Fails on any
 # finding: a crash, a broken property, a leak, a time-out or an oversized allocation.
-# Prints the executions and the coverage (cov, ft) that each harness reached.
+# Prints the executions, the executions per second of one worker and the coverage
+# (cov, ft) that each harness reached.
 #
 #   FUZZ_SECONDS=60 scripts/fuzz.sh            every harness for a minute
 #   FUZZ_JOBS=4 FUZZ_HARNESSES=fuzz_loadbmp scripts/fuzz.sh
@@ -18,7 +19,7 @@ cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-180}
 jobs=${FUZZ_JOBS:-1}
-harnesses=${FUZZ_HARNESSES:-"fuzz_loadbmp fuzz_load_dispatch fuzz_filetype fuzz_png"}
+harnesses=${FUZZ_HARNESSES:-"fuzz_loadbmp fuzz_load_dispatch fuzz_filetype fuzz_png fuzz_jpeg fuzz_pnm"}
 shared=${TALO_SHARED_DIR:-$PWD/../shared}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALO_BUILD_FUZZ=ON \
@@ -32,7 +33,7 @@ cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-6}" --target $harnesses
 max_len=65536
 seeds="$build/seeds"
 rm -rf "$seeds"
-mapfile -t bmp_files < <(find tests samples res "$shared/bmpsuite" \( -name '*.bmp' -o -name '*.png' \) \
+mapfile -t bmp_files < <(find tests samples res "$shared/bmpsuite" \( -name '*.bmp' -o -name '*.png' -o -name '*.jpg' \) \
   -size -$((max_len + 1))c 2>/dev/null | sort)
 python3 fuzz/make_seeds.py "$seeds" "${bmp_files[@]}"
 
@@ -40,7 +41,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_ma
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 failed=0
-printf '%-20s %8s %14s %8s %8s  %s\n' harness seconds executions cov ft result
+printf '%-20s %8s %14s %10s %8s %8s  %s\n' harness seconds executions "exec/s" cov ft result
 for h in $harnesses; do
   name=${h#fuzz_}
   corpus="$build/corpus/$name"
@@ -74,7 +75,10 @@ for h in $harnesses; do
     result="FAILED (exit $status, $findings finding(s) in $artifacts, log $log)"
     failed=1
   fi
-  printf '%-20s %8s %14s %8s %8s  %s\n' "$h" "$seconds" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$result"
+  # Per worker: forked runs share the seconds among FUZZ_JOBS workers.
+  rate=?
+  [ -n "$execs" ] && rate=$((execs / (seconds * jobs)))
+  printf '%-20s %8s %14s %10s %8s %8s  %s\n' "$h" "$seconds" "${execs:-?}" "$rate" "${cov:-?}" "${ft:-?}" "$result"
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -Is)" "$h" "$seconds" "$jobs" "${execs:-0}" "${cov:-0}" "${ft:-0}" \
     >>"$build/fuzz-totals.tsv"
 done

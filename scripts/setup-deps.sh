@@ -8,16 +8,17 @@ set -euo pipefail
 declare -A groups=(
   # Compiler and CMake; GoogleTest; Qt Widgets, PrintSupport and Test; Xkb for the lock
   # keys; libspng and libjpeg-turbo (libjpeg-dev) for the PNG and JPEG codecs; Highway
-  # for the image core's vector loops.
-  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev libjpeg-dev libhwy-dev"
+  # for the image core's vector loops; Python's headers and pybind11 for the talo module.
+  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev libjpeg-dev libhwy-dev python3-dev pybind11-dev"
   # What the window looks for only when it runs, and so its tests: the Korean font and
   # Qt's own translations.
   [run]="fonts-nanum qt6-translations-l10n"
   # The tests that look through other tools (each skips where its tool is missing):
   # strace for the order of flushes; python3, ImageMagick and Pillow for other
   # writers' BMP files; desktop-file-validate; the package test's dpkg tools and file;
-  # bash-completion for the completion test; lintian for the package's verdict.
-  [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion lintian"
+  # bash-completion for the completion test; lintian for the package's verdict; pytest,
+  # numpy and Dask for the Python module's tests and the cluster recipe.
+  [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion lintian python3-pytest python3-numpy python3-dask python3-distributed"
   # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the binaries.
   [package]="dpkg-dev file"
   # Google Benchmark; stb and OpenCV as references; hyperfine for whole runs.

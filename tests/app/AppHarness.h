@@ -24,6 +24,7 @@
 #include "app/MainFrm.h"
 #include "app/TALO.h"
 #include "app/TALOView.h"
+#include "framework/BackgroundWork.h"
 #include "framework/CommandLineInfo.h"
 #include "framework/Dialog.h"
 #include "framework/FileDialog.h"
@@ -101,6 +102,7 @@ protected:
         AfxSetCommandLineParams(std::move(params));
         m_app = std::make_unique<CTALOApp>();
         const bool started = m_app->InitInstance();
+        CBackgroundWork::WaitForIdle();  // a picture named on the command line is read off the UI thread
         if (started && Frame() != nullptr) Frame()->GetWidget()->resize(1200, 1100);
         return started;
     }
@@ -114,7 +116,11 @@ protected:
 
     CMainFrame* Frame() const { return static_cast<CMainFrame*>(AfxGetMainWnd()); }
     CTALOView* View() const { return static_cast<CTALOView*>(Frame()->GetActiveView()); }
-    void Command(unsigned id) { Frame()->OnCommand(id); }
+    // Carries out a command and waits for the work it started, as a user would.
+    void Command(unsigned id) {
+        Frame()->OnCommand(id);
+        CBackgroundWork::WaitForIdle();
+    }
     std::string Caption() const { return Frame()->GetWindowText(); }
 
     // The next file dialog answers with path; nullopt cancels it.

@@ -75,6 +75,7 @@ bool ChooseRecentEntry(CFrameWnd& frame, unsigned id) {
         for (QAction* a : menu->actions()) {
             if (a == placeholder || !a->data().isValid() || a->data().toUInt() != id) continue;
             a->trigger();
+            CBackgroundWork::WaitForIdle();
             return true;
         }
     }
@@ -99,7 +100,9 @@ TEST_F(TaloAppTest, AFileNamedOnTheCommandLineOpensAsTheDocumentAndShowsItsPictu
         {"a bitmap: its picture at once", "shown.bmp", Bitmap, true, "shown.bmp - TALO", nullptr, true},
         {"a name that is not UTF-8", "caf\xe9.bmp", Bitmap, true, "caf\xef\xbf\xbd.bmp - TALO", nullptr, true},
         {"a bitmap named .txt: the content decides", "notes.txt", Bitmap, true, "notes.txt - TALO", nullptr, true},
-        {"not a bitmap: the view's message", "broken.bmp", Text, true, "broken.bmp - TALO", "영상을 열 수 없습니다.",
+        // The message comes over the shown window; the window stays untitled and the
+        // file stays out of the recent list.
+        {"not a bitmap: the view's message", "broken.bmp", Text, true, "제목 없음 - TALO", "영상을 열 수 없습니다.",
          false},
         {"a file that cannot be opened: reported, no window", "gone.bmp", None, false, nullptr, "열 수 없습니다",
          false},
@@ -131,7 +134,11 @@ TEST_F(TaloAppTest, AFileNamedOnTheCommandLineOpensAsTheDocumentAndShowsItsPictu
         EXPECT_EQ(At(shown, 2, 1), c.picture ? Teal(2, 1) : Background());
         EXPECT_EQ(At(shown, 3, 1), Background());
         EXPECT_TRUE(View()->GetDocument()->IsKindOf(TALO_RUNTIME_CLASS(CTALODoc)));
-        if (c.file != nullptr) {
+        if (c.content == Text) {
+            const std::vector<std::string> recent = m_app->GetRecentFileList()->GetPaths();
+            EXPECT_EQ(std::find(recent.begin(), recent.end(), Absolute(params[0])), recent.end());
+        }
+        if (c.file != nullptr && c.picture) {
             ASSERT_TRUE(Restart());  // the very bytes, also across a restart
             ASSERT_GE(m_app->GetRecentFileList()->GetCount(), 1);
             EXPECT_EQ((*m_app->GetRecentFileList())[0], params[0]);

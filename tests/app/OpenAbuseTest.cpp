@@ -28,8 +28,9 @@ constexpr const char* kCannotOpen = "영상을 열 수 없습니다.";
 // size that the window test can paint quickly.
 constexpr std::int64_t kMaxAcceptedBufferBytes = 1 << 20;
 constexpr int kMinFiles = 250;
-// Opens before the heap is first measured, so that the toolkit's one-time set-up is done.
-constexpr std::size_t kWarmUpFiles = 20;
+// Opens before the heap is first measured, so that the toolkit's one-time set-up is
+// done: the first pictures shown, painted, and the progress pane's first showing.
+constexpr std::size_t kWarmUpFiles = 60;
 // What the heap may drift by over all the other opens: a few bytes of an open each
 // would pass it, the smallest image buffer of each would not.
 constexpr std::int64_t kHeapDriftBytes = 8 * 1024;

@@ -14,7 +14,7 @@ constexpr unsigned kToolSeconds = 30;
 }  // namespace
 
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                   const std::string& stdoutPath) {
+                   const std::string& stdoutPath, const std::string& stdinPath) {
     // The captures live outside dir, so that tests can list dir exactly.
     const talo_test::ScratchDir capture;
     const std::string outPath = stdoutPath.empty() ? (capture.Path() / "out").string() : stdoutPath;
@@ -31,6 +31,10 @@ ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+        if (!stdinPath.empty()) {
+            const int in = ::open(stdinPath.c_str(), O_RDONLY);
+            if (in < 0 || ::dup2(in, STDIN_FILENO) < 0) ::_exit(127);
+        }
         // The alarm outlives exec: a run that blocks (on a FIFO, say) ends by SIGALRM
         // and fails its test instead of stalling the suite.
         ::alarm(kToolSeconds);

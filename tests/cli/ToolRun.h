@@ -13,9 +13,9 @@ struct ToolResult {
 
 // Runs talo-image with args in directory dir, ending it by SIGALRM after 30 seconds.
 // stdoutPath, when given, receives the standard output instead of the capture (for
-// instance /dev/full).
+// instance /dev/full); stdinPath, when given, is its standard input.
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
-                   const std::string& stdoutPath = "");
+                   const std::string& stdoutPath = "", const std::string& stdinPath = "");
 
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);

@@ -32,7 +32,7 @@ TEST(Usage, HelpExplainsEveryCommandWithAnExample) {
          "Usage: talo-image convert IN OUT [--from TYPE] [--size WxH] [--to bmp|png|jpeg|pnm] [--quality Q]"},
         {"histogram -h",
          {"histogram", "-h"},
-         "Usage: talo-image histogram IN [--csv | --stats | --json] [--charts PREFIX"},
+         "Usage: talo-image histogram IN... [--sum] [--csv | --stats | --json] [--charts PREFIX"},
         {"help ycbcr", {"help", "ycbcr"}, "Usage: talo-image ycbcr IN OUT [--inverse]"},
         // Asking for help wins over missing arguments.
         {"ycbcr only --help", {"ycbcr", "--help"}, "Usage: talo-image ycbcr IN OUT [--inverse]"},
@@ -102,7 +102,6 @@ TEST(Usage, WrongCommandLinesExitWithTwoAndTouchNothing) {
         {"chart type without charts", {"histogram", "a.bmp", "--to", "png"}},
         {"charts as RAW", {"histogram", "a.bmp", "--charts", "c", "--to", "raw"}},
         {"--to raw", {"convert", "a.bmp", "b.bmp", "--to", "raw"}},
-        {"histogram of two files", {"histogram", "a.bmp", "a.raw"}},
         {"empty chart prefix", {"histogram", "a.bmp", "--charts="}},
         {"ycbcr without OUT", {"ycbcr", "a.bmp"}},
         {"ycbcr of a RAW file", {"ycbcr", "a.raw", "b.bmp"}},

@@ -54,6 +54,11 @@ TEST(CodecPeerFiles, FilesOfOtherToolsEqualPillowsDecoding) {
         const FormatResult read = talo_test::DecodeBytes(talo_test::ReadAll(dir.Path() / file), strict, whole);
         ASSERT_TRUE(read.IsOk()) << read.cause;
         EXPECT_EQ(talo_test::CountWrongPixels(strict, want, width, height), 0);
+        // Judging the file alone keeps one row.
+        whole.verifyOnly = true;
+        CRgbImage row;
+        EXPECT_TRUE(talo_test::DecodeBytes(talo_test::ReadAll(dir.Path() / file), row, whole).IsOk());
+        EXPECT_EQ(row.GetHeight(), 1);
         ++checked;
     }
     EXPECT_GT(checked, 30);

@@ -106,6 +106,11 @@ TEST(Refusals, EachDamageHasItsCodeAndACause) {
         const FormatResult result = talo_test::DecodeBytes(c.bytes, image, options);
         EXPECT_EQ(FormatCodeName(result.code), std::string(FormatCodeName(c.code))) << result.cause;
         EXPECT_FALSE(result.cause.empty());
+        // info's verdict, which keeps only a row, is the same.
+        DecodeOptions verify = options;
+        verify.verifyOnly = true;
+        CRgbImage row;
+        EXPECT_EQ(talo_test::DecodeBytes(c.bytes, row, verify).code, result.code);
         // What Inspect sees from the header agrees, or leaves the judgement to Decode.
         CFile file;
         file.OpenBytes(c.bytes.data(), c.bytes.size(), "");

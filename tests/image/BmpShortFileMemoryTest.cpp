@@ -73,6 +73,51 @@ TEST(BmpShortFileMemory, MissingRowsAreBlackAndCostNoResidentMemory) {
     }
 }
 
+TEST(BmpShortFileMemory, AnRleFileWhoseEntry0IsBlackTouchesOnlyWhatItsCodesWrite) {
+    // A file of about a hundred bytes declaring 144 MB of pixels: the pixels its codes
+    // never write show entry 0, which is black, as the fresh buffer already is.
+    if (ResidentBytes() == 0) GTEST_SKIP() << "no /proc/self/statm here";
+    struct Case {
+        const char* name;
+        std::size_t cutAt;  // 0: the file whole
+        bool codesDrawn;
+    };
+    const std::size_t paletteStart = 14 + 40;
+    const Case cases[] = {
+        {"entry 0 black", 0, true},
+        {"entry 0 cut by the file's end, so black", paletteStart + 3, false},
+    };
+    talo_test::Bmp rle;
+    rle.width = kWidth;
+    rle.height = kHeight;
+    rle.bitCount = 8;
+    rle.compression = 1;
+    rle.palette = {{0, 0, 0}, {255, 255, 255}};  // entry 1 white
+    rle.pixels = {200, 1, 0, 0, 7, 1, 0, 1};     // 200 white, next row 7 white, end of bitmap
+    const talo_test::ScratchDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        talo_test::Bytes bytes = talo_test::BuildBmp(rle);
+        if (c.cutAt != 0) {
+            bytes.resize(c.cutAt);
+            bytes[paletteStart] = 0x80;  // the part of entry 0 that is there is not black
+        }
+        ASSERT_LT(bytes.size(), 120u);
+        const std::string path = dir.Write("rle.bmp", bytes);
+        CRgbImage image;
+        const std::size_t before = ResidentBytes();
+        ASSERT_TRUE(image.LoadBmp(path.c_str()));
+        const std::size_t after = ResidentBytes();
+        ASSERT_EQ(image.GetWidth(), kWidth);
+        EXPECT_LT(after, before + kAllowance) << "resident grew by " << (after - before) << " bytes";
+        EXPECT_EQ(!IsBlack(image, 199, kHeight - 1), c.codesDrawn);
+        EXPECT_EQ(!IsBlack(image, 6, kHeight - 2), c.codesDrawn);
+        EXPECT_TRUE(IsBlack(image, 200, kHeight - 1));
+        EXPECT_TRUE(IsBlack(image, kWidth / 2, kHeight / 2));
+        EXPECT_TRUE(IsBlack(image, 0, 0));
+    }
+}
+
 TEST(BmpShortFileMemory, AKeptBufferIsBlackenedWhereTheFileEnds) {
     const talo_test::ScratchDir dir;
     talo_test::Bmp full = HeaderOnly(24, false);

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ParallelRows.h"
+#include "formats/ImageDispatch.h"
 #include "image/ImageLimits.h"
 #include "image/RgbImage.h"
+#include "platform/File.h"
+#include "platform/ParallelRows.h"
 #include "tests/memory/CountingAllocator.h"
 #include "tests/support/BmpBytes.h"
 #include "tests/support/ScratchDir.h"
@@ -127,6 +129,34 @@ TEST(ReaderMemory, RawLoadNeedsOnlyItsBuffer) {
         EXPECT_EQ(image.LoadRaw(path.c_str(), c.width, c.height), c.loads);
         EXPECT_GE(window.PeakBytes(), static_cast<std::size_t>(buffer.value_or(0)));
         EXPECT_LE(window.PeakBytes(), static_cast<std::size_t>(buffer.value_or(0)) + kFixedAllowance);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A PNM decode costs its picture and a block of samples, however wide the rows: no
+// scratch the size of a row, and none at all for rows that do not exist.
+TEST(ReaderMemory, PnmDecodeNeedsNoScratchTheSizeOfARow) {
+    struct Case {
+        const char* name;
+        std::string header;
+    };
+    const Case cases[] = {
+        {"half a billion pixels a row, no rows", "P6 555555551 0 255\n"},
+        {"twenty million 16-bit grey pixels, one row, no data", "P5 20000000 1 65535\n"},
+        {"a small picture with its data", "P6 3 1 255\nabcdefghi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFile file;
+        ASSERT_TRUE(file.OpenBytes(c.header.data(), c.header.size(), "pnm"));
+        CRgbImage image;
+        const talo_test::AllocationWindow window;
+        const FormatResult result = DecodeImage(file, {}, ImageFormat::Unknown, {}, image);
+        EXPECT_TRUE(result.IsOk()) << result.cause;
+        EXPECT_LT(window.PeakBytes(), kFixedAllowance + (std::size_t{1} << 20));
     }
 }
 

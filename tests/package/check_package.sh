@@ -36,6 +36,9 @@ expected=(
   usr/share/doc/talo/copyright
   usr/share/doc/talo/changelog.gz
 )
+# The Python module, where the build made one.
+module=$(cd "$build" && ls python/talo.*.so 2>/dev/null | head -n 1 || true)
+[ -n "$module" ] && expected+=("usr/lib/python3/dist-packages/$(basename "$module")")
 actual=$(cd "$scratch/root" && find . -type f | sed 's|^\./||' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$actual" = "$wanted" ] || fail "file list differs:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual"))"
@@ -67,6 +70,11 @@ done
 [[ $(dpkg-deb -f "$deb" Recommends) == *qt6-translations-l10n* ]] || fail "Recommends lacks qt6-translations-l10n"
 changelog=$(gzip -dc "$scratch/root/usr/share/doc/talo/changelog.gz" | head -n1)
 [[ $changelog == "talo ($version) "* ]] || fail "the changelog's latest entry is not $version: $changelog"
+if [ -n "$module" ]; then
+  [[ $(dpkg-deb -f "$deb" Recommends) == *python3-numpy* ]] || fail "Recommends lacks python3-numpy"
+  PYTHONPATH="$scratch/root/usr/lib/python3/dist-packages" /usr/bin/python3 -c 'import talo' ||
+    fail "the unpacked module does not import"
+fi
 [ "$(dpkg-deb -f "$deb" Package)" = talo ] || fail "package name is not talo"
 
 out=$("$scratch/root/usr/bin/talo-image" --version) || fail "the unpacked talo-image does not run"

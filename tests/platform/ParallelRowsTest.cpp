@@ -5,7 +5,10 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -116,3 +119,55 @@ TEST(ParallelRows, SmallJobsAreNotSplit) {
 }
 
 }  // namespace
+
+TEST(ParallelRows, ItemsAreTakenOneByOneUntilNoneIsLeft) {
+    struct Case {
+        std::size_t items;
+        std::size_t threads;
+    };
+    const Case cases[] = {{0, 4}, {1, 4}, {5, 1}, {7, 3}, {100, 8}, {3, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " items on " + std::to_string(c.threads) + " threads");
+        std::vector<std::atomic<int>> worked(c.items);
+        std::mutex lock;
+        std::set<std::thread::id> threads;
+        talo::ForEachItem(c.items, c.threads, [&](std::size_t item) {
+            ++worked[item];
+            const std::lock_guard held(lock);
+            threads.insert(std::this_thread::get_id());
+        });
+        for (std::size_t i = 0; i < c.items; ++i) EXPECT_EQ(worked[i].load(), 1) << "item " << i;
+        EXPECT_LE(threads.size(), std::max<std::size_t>(1, std::min(c.items, c.threads)));
+    }
+}
+
+TEST(ParallelRows, AThrowingItemLeavesTheRestToTheOtherThreads) {
+    std::vector<std::atomic<int>> worked(40);
+    try {
+        talo::ForEachItem(worked.size(), 4, [&](std::size_t item) {
+            if (item == 3) throw std::runtime_error("item 3");
+            ++worked[item];
+        });
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "item 3");
+    }
+    for (std::size_t i = 0; i < worked.size(); ++i) EXPECT_EQ(worked[i].load(), i == 3 ? 0 : 1) << "item " << i;
+}
+
+TEST(ParallelRows, AShareBoundsTheBudgetOfItsThreadOnly) {
+    const talo_test::ThreadsOverride threads("8");
+    {
+        const talo::ThreadShare share(3);
+        EXPECT_EQ(talo::ThreadBudget(), 3u);
+        std::size_t elsewhere = 0;
+        std::thread([&] { elsewhere = talo::ThreadBudget(); }).join();
+        EXPECT_EQ(elsewhere, 8u);
+        {
+            const talo::ThreadShare wide(20);  // never more than the budget itself
+            EXPECT_EQ(talo::ThreadBudget(), 8u);
+        }
+        EXPECT_EQ(talo::ThreadBudget(), 3u);
+    }
+    EXPECT_EQ(talo::ThreadBudget(), 8u);
+}

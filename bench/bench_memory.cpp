@@ -1,0 +1,187 @@
+// Peak memory of decoding an 8000 x 6000 picture in each format, beside the picture's
+// own buffer: in this process through the dispatch (the window's way), and as a
+// talo-image process reading the file by name and through a pipe ("-"). Not a timing:
+// each case runs once. The allowance is the picture plus 16 MiB.
+//
+// The picture is a photo-like gradient with a little texture, so that the compressed
+// files have the sizes photos have (a pipe's input is held in memory by the tool).
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "bench/MachineContext.h"
+#include "formats/ImageDispatch.h"
+#include "image/RgbImage.h"
+#include "platform/File.h"
+
+#ifndef TALO_IMAGE_EXE
+#define TALO_IMAGE_EXE "talo-image"
+#endif
+
+namespace {
+
+constexpr std::int32_t kWidth = 8000;
+constexpr std::int32_t kHeight = 6000;
+
+struct Kind {
+    const char* name;
+    ImageFormat format;
+    bool progressive;
+};
+constexpr Kind kKinds[] = {
+    {"bmp", ImageFormat::Bmp, false},   {"png", ImageFormat::Png, false},
+    {"jpeg", ImageFormat::Jpeg, false}, {"jpeg_progressive", ImageFormat::Jpeg, true},
+    {"pnm", ImageFormat::Pnm, false},
+};
+
+std::string Folder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+}
+
+// The file of each kind, written once per run.
+const std::string& PathFor(std::size_t kind) {
+    static std::map<std::size_t, std::string> paths;
+    if (auto it = paths.find(kind); it != paths.end()) return it->second;
+    CRgbImage image(kWidth, kHeight);
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            const std::uint32_t texture =
+                (static_cast<std::uint32_t>(x) * 2654435761u ^ static_cast<std::uint32_t>(y) * 40503u) >> 29;
+            image.SetPixel(x, y, static_cast<std::uint8_t>(x * 255 / kWidth + texture),
+                           static_cast<std::uint8_t>(y * 255 / kHeight + texture),
+                           static_cast<std::uint8_t>((x + y) * 255 / (kWidth + kHeight)));
+        }
+    }
+    const std::string path = Folder() + "/talo-bench-memory-" + std::to_string(::getpid()) + "." + kKinds[kind].name;
+    CFile file;
+    if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate)) return paths[kind] = "";
+    EncodeOptions options;
+    options.progressive = kKinds[kind].progressive;
+    if (!EncodeImage(image, kKinds[kind].format, options, file).IsOk()) return paths[kind] = "";
+    return paths[kind] = path;
+}
+
+std::int64_t StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+double BufferMiB() { return double(std::int64_t{(kWidth * 3 + 3) / 4 * 4} * kHeight) / (1 << 20); }
+
+// Peak resident memory of one decode in this process, beyond what it held before.
+void BM_DecodePeakInProcess(benchmark::State& state) {
+    const std::string& path = PathFor(static_cast<std::size_t>(state.range(0)));
+    if (path.empty()) return state.SkipWithError("cannot write the file");
+    double riseMiB = 0;
+    for (auto _ : state) {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.close();
+        if (!reset) return state.SkipWithError("cannot reset the peak mark (/proc/self/clear_refs)");
+        const std::int64_t before = StatusKiB("VmRSS");
+        {
+            CRgbImage image;
+            const FormatResult result = DecodeImageFile(path.c_str(), image);
+            if (!result.IsOk()) return state.SkipWithError(result.cause.c_str());
+        }
+        riseMiB = double(StatusKiB("VmHWM") - before) / 1024;
+    }
+    state.SetLabel(kKinds[state.range(0)].name);
+    state.counters["file_MiB"] = double(std::filesystem::file_size(path)) / (1 << 20);
+    state.counters["buffer_MiB"] = BufferMiB();
+    state.counters["over_buffer_MiB"] = riseMiB - BufferMiB();
+}
+
+// Peak resident memory of a talo-image process that reads the file and writes it as
+// BMP to /dev/null, by name or through a pipe; the whole process's, less the buffer.
+double ToolPeakMiB(const std::string& path, bool throughPipe) {
+    const pid_t tool = ::fork();
+    if (tool == 0) {
+        if (throughPipe) {
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(120);
+            if (::fork() == 0) {
+                ::close(ends[0]);
+                ::dup2(ends[1], STDOUT_FILENO);
+                ::execlp("cat", "cat", path.c_str(), static_cast<char*>(nullptr));
+                ::_exit(121);
+            }
+            ::close(ends[1]);
+            ::dup2(ends[0], STDIN_FILENO);
+        }
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execl(TALO_IMAGE_EXE, "talo-image", "convert", throughPipe ? "-" : path.c_str(), "-", "--to", "bmp",
+                static_cast<char*>(nullptr));
+        ::_exit(122);
+    }
+    int status = 0;
+    rusage usage{};
+    if (tool < 0 || ::wait4(tool, &status, 0, &usage) != tool || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_maxrss) / 1024;  // KiB on Linux
+}
+
+void BM_DecodePeakOfTheTool(benchmark::State& state) {
+    const std::string& path = PathFor(static_cast<std::size_t>(state.range(0)));
+    if (path.empty()) return state.SkipWithError("cannot write the file");
+    const bool pipe = state.range(1) != 0;
+    double peakMiB = 0;
+    for (auto _ : state) peakMiB = ToolPeakMiB(path, pipe);
+    if (peakMiB < 0) return state.SkipWithError("talo-image failed");
+    state.SetLabel(std::string(kKinds[state.range(0)].name) + (pipe ? " from a pipe" : " by name"));
+    state.counters["file_MiB"] = double(std::filesystem::file_size(path)) / (1 << 20);
+    state.counters["buffer_MiB"] = BufferMiB();
+    state.counters["over_buffer_MiB"] = peakMiB - BufferMiB();
+}
+
+void AllKinds(benchmark::internal::Benchmark* b) {
+    for (std::size_t i = 0; i < std::size(kKinds); ++i) b->Arg(static_cast<std::int64_t>(i));
+}
+
+void AllKindsBothWays(benchmark::internal::Benchmark* b) {
+    for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+        b->Args({static_cast<std::int64_t>(i), 0});
+        b->Args({static_cast<std::int64_t>(i), 1});
+    }
+}
+
+BENCHMARK(BM_DecodePeakInProcess)->ArgName("kind")->Apply(AllKinds)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePeakOfTheTool)
+    ->ArgNames({"kind", "pipe"})
+    ->Apply(AllKindsBothWays)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The files go when the run ends.
+struct RemoveFiles {
+    ~RemoveFiles() {
+        for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+            const std::string path =
+                Folder() + "/talo-bench-memory-" + std::to_string(::getpid()) + "." + kKinds[i].name;
+            std::remove(path.c_str());
+        }
+    }
+} removeFiles;
+
+}  // namespace
+
+TALO_BENCHMARK_MAIN()

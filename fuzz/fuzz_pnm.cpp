@@ -1,0 +1,7 @@
+// The PNM codec on arbitrary bytes (see fuzz/CodecHarness.h for what is checked).
+
+#include "fuzz/CodecHarness.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return CheckCodecInput(ImageFormat::Pnm, true, data, size);
+}

@@ -1,0 +1,262 @@
+// The Python module talo: TALO's readers and writers (the formats' dispatch), histogram, statistics and exact
+// YCbCr conversion over numpy arrays of height x width x 3 bytes (RGB, top row first).
+// Every call does its work with the interpreter's lock released.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "analysis/Histogram.h"
+#include "analysis/HistogramStatistics.h"
+#include "formats/FormatResult.h"
+#include "formats/ImageFormat.h"
+#include "image/RgbImage.h"
+#include "python/ArrayPixels.h"
+#include "python/PictureFiles.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Raises talo.Error with the library's code and cause for a file it refuses or cannot
+// write.
+[[noreturn]] void RaiseError(const std::string& path, const FormatResult& result) {
+    const py::object type = py::module_::import("talo").attr("Error");
+    py::object error = type(path.empty() ? result.cause : path + ": " + result.cause);
+    error.attr("path") = path.empty() ? py::object(py::none()) : py::object(py::str(path));
+    error.attr("code") = FormatCodeName(result.code);
+    error.attr("cause") = result.cause;
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+// The array's bytes, after checking that it holds an RGB picture of bytes whose sizes
+// the image core takes. The array must stay referenced while the view is used.
+ArrayView ViewOfPicture(const py::array& array) {
+    if (!array.dtype().is(py::dtype::of<std::uint8_t>())) {
+        throw py::type_error("expected an array of uint8, not " + std::string(py::str(array.dtype())));
+    }
+    if (array.ndim() != 3 || array.shape(2) != 3) {
+        throw py::value_error("expected an array of height x width x 3 (RGB)");
+    }
+    constexpr py::ssize_t kLargest = std::numeric_limits<std::int32_t>::max();
+    if (array.shape(0) > kLargest || array.shape(1) > kLargest) {
+        throw py::value_error("the picture is larger than 2147483647 pixels a side");
+    }
+    ArrayView view;
+    view.data = static_cast<const std::uint8_t*>(array.data());
+    view.height = array.shape(0);
+    view.width = array.shape(1);
+    for (int i = 0; i < 3; ++i) view.strides[i] = array.strides(i);
+    return view;
+}
+
+// The picture of an array in the image core's layout.
+void ImageOfArray(const py::array& array, CRgbImage& image) {
+    const ArrayView view = ViewOfPicture(array);
+    py::gil_scoped_release unlocked;
+    CopyArrayToImage(view, image);
+}
+
+py::array_t<std::uint8_t> ArrayOfImage(const CRgbImage& image) {
+    py::array_t<std::uint8_t> array({py::ssize_t{image.GetHeight()}, py::ssize_t{image.GetWidth()}, py::ssize_t{3}});
+    std::uint8_t* const out = array.mutable_data();
+    py::gil_scoped_release unlocked;
+    CopyImageToArray(image, out);
+    return array;
+}
+
+std::string PathOf(const py::handle& source) {
+    return py::str(py::module_::import("os").attr("fspath")(source)).cast<std::string>();
+}
+
+py::array_t<std::uint8_t> Load(const py::object& source) {
+    CRgbImage image;
+    FormatResult result;
+    if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__")) {
+        const std::string path = PathOf(source);
+        {
+            py::gil_scoped_release unlocked;
+            result = ReadPicture(path, image);
+        }
+        if (!result.IsOk()) RaiseError(path, result);
+        return ArrayOfImage(image);
+    }
+    if (!PyObject_CheckBuffer(source.ptr())) {
+        throw py::type_error("load takes a path or the bytes of a file");
+    }
+    const py::buffer_info bytes = py::reinterpret_borrow<py::buffer>(source).request();
+    if (bytes.ndim != 1 || bytes.itemsize != 1 || (bytes.size > 1 && bytes.strides[0] != 1)) {
+        throw py::type_error("load takes the bytes of a file as one contiguous run of bytes");
+    }
+    {
+        py::gil_scoped_release unlocked;
+        result =
+            DecodePicture({static_cast<const std::uint8_t*>(bytes.ptr), static_cast<std::size_t>(bytes.size)}, image);
+    }
+    if (!result.IsOk()) RaiseError("", result);
+    return ArrayOfImage(image);
+}
+
+// The formats that have a writer.
+bool Writable(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Bmp:
+        case ImageFormat::Png:
+        case ImageFormat::Jpeg:
+        case ImageFormat::Pnm: return true;
+        case ImageFormat::Raw:
+        case ImageFormat::Unknown: return false;
+    }
+    return false;
+}
+
+void Save(const py::object& target, const py::array& array, const std::optional<std::string>& format) {
+    const std::string path = PathOf(target);
+    const ImageFormat chosen = FormatOfName(format ? *format : path);
+    if (!Writable(chosen)) {
+        throw py::value_error(format ? "cannot write format '" + *format + "' (use bmp, png, jpeg or pnm)"
+                                     : "cannot tell a format to write from the name '" + path + "'; give format=");
+    }
+    CRgbImage image;
+    ImageOfArray(array, image);
+    FormatResult result;
+    {
+        py::gil_scoped_release unlocked;
+        result = WritePicture(path, image, chosen);
+    }
+    if (!result.IsOk()) RaiseError(path, result);
+}
+
+py::array_t<std::int64_t> Histogram(const py::array& array) {
+    CRgbImage image;
+    ImageOfArray(array, image);
+    ChannelCounts counts;
+    {
+        py::gil_scoped_release unlocked;
+        counts = CountChannels(image);
+    }
+    py::array_t<std::int64_t> tables({py::ssize_t{3}, py::ssize_t{256}});
+    auto out = tables.mutable_unchecked<2>();
+    for (py::ssize_t v = 0; v < 256; ++v) {
+        out(0, v) = counts.red[v];
+        out(1, v) = counts.green[v];
+        out(2, v) = counts.blue[v];
+    }
+    return tables;
+}
+
+py::object OrNone(const std::optional<ChannelStatistics>& stats, auto field) {
+    if (!stats) return py::none();
+    return py::cast((*stats).*field);
+}
+
+py::dict ChannelDict(const std::array<std::uint64_t, 256>& counts) {
+    const auto stats = ComputeChannelStatistics(counts);
+    py::dict channel;
+    channel["pixels"] = stats ? stats->pixelCount : 0;
+    channel["mean"] = OrNone(stats, &ChannelStatistics::mean);
+    channel["standard_deviation"] = OrNone(stats, &ChannelStatistics::standardDeviation);
+    channel["median"] = OrNone(stats, &ChannelStatistics::median);
+    channel["minimum"] = OrNone(stats, &ChannelStatistics::minimum);
+    channel["maximum"] = OrNone(stats, &ChannelStatistics::maximum);
+    channel["mode"] = OrNone(stats, &ChannelStatistics::mode);
+    return channel;
+}
+
+// Statistics of a picture, or of counts such as histogram() gives (or their sum).
+py::dict Stats(const py::array& source) {
+    std::array<std::array<std::uint64_t, 256>, 3> tables{};
+    if (source.ndim() == 3) {
+        const py::array_t<std::int64_t> counts = Histogram(source);
+        const auto in = counts.unchecked<2>();
+        for (std::size_t c = 0; c < 3; ++c) {
+            for (std::size_t v = 0; v < 256; ++v) tables[c][v] = static_cast<std::uint64_t>(in(c, v));
+        }
+    } else {
+        if (source.ndim() != 2 || source.shape(0) != 3 || source.shape(1) != 256 ||
+            (source.dtype().kind() != 'i' && source.dtype().kind() != 'u')) {
+            throw py::value_error("stats takes a picture (height x width x 3) or counts of integers (3 x 256)");
+        }
+        const auto counts = py::array_t<std::int64_t, py::array::forcecast>::ensure(source);
+        if (!counts) throw py::value_error("counts must fit 64-bit integers");
+        const auto in = counts.unchecked<2>();
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::uint64_t total = 0;
+            for (std::size_t v = 0; v < 256; ++v) {
+                if (in(c, v) < 0) throw py::value_error("counts must not be negative");
+                tables[c][v] = static_cast<std::uint64_t>(in(c, v));
+                total += tables[c][v];
+                if (total >= kMaxStatisticsPixels)
+                    throw py::value_error("more counts than statistics are exact for (2^56)");
+            }
+        }
+    }
+    py::dict result;
+    result["red"] = ChannelDict(tables[0]);
+    result["green"] = ChannelDict(tables[1]);
+    result["blue"] = ChannelDict(tables[2]);
+    return result;
+}
+
+py::array_t<std::uint8_t> Convert(const py::array& array, void (CRgbImage::*convert)()) {
+    CRgbImage image;
+    ImageOfArray(array, image);
+    {
+        py::gil_scoped_release unlocked;
+        (image.*convert)();
+    }
+    return ArrayOfImage(image);
+}
+
+}  // namespace
+
+PYBIND11_MODULE(talo, m) {
+    m.doc() =
+        "TALO's image core for numpy: readers and writers, the colour histogram and its\n"
+        "statistics, and the exact BT.601 conversion. Pictures are uint8 arrays of\n"
+        "height x width x 3, red, green, blue, top row first.";
+
+    // A refused file is bad data rather than a failed system call: a ValueError.
+    m.attr("Error") = py::reinterpret_steal<py::object>(
+        PyErr_NewExceptionWithDoc("talo.Error",
+                                  "A file refused or not written: .path names it (None for bytes), .code is the\n"
+                                  "reason's stable name ('truncated', 'unknown_format', ...) and .cause says why.",
+                                  PyExc_ValueError, nullptr));
+
+    m.def("load", &Load, py::arg("source"),
+          "load(source) -> ndarray\n\n"
+          "Reads a BMP, PNG, JPEG or PNM picture from a path or from the bytes of a whole\n"
+          "file; the content decides the format. Returns a new height x width x 3 uint8 array.\n"
+          "Raises talo.Error with the cause for a file that is refused.");
+    m.def("save", &Save, py::arg("path"), py::arg("array"), py::arg("format") = py::none(),
+          "save(path, array, format=None)\n\n"
+          "Writes the picture as BMP, PNG, JPEG or PNM: format ('bmp', 'png', 'jpeg',\n"
+          "'pnm') or else the path's extension names it. The file appears whole or not at all and an\n"
+          "existing one keeps its owner and mode. Raises talo.Error when it cannot.");
+    m.def("histogram", &Histogram, py::arg("array"),
+          "histogram(array) -> ndarray\n\n"
+          "How often each value 0-255 occurs in the red, green and blue channels: an int64\n"
+          "array of 3 x 256, rows red, green, blue.");
+    m.def("stats", &Stats, py::arg("source"),
+          "stats(source) -> dict\n\n"
+          "Per channel ('red', 'green', 'blue'): pixels, mean, standard_deviation (of the\n"
+          "population), median (the lower middle value), minimum, maximum and mode (the\n"
+          "smallest of equals); None for a channel without pixels. source is a picture or\n"
+          "counts of 3 x 256 such as histogram() gives, or the sum of several.");
+    m.def(
+        "rgb_to_ycbcr", [](const py::array& array) { return Convert(array, &CRgbImage::RgbToYCbCr); }, py::arg("array"),
+        "rgb_to_ycbcr(array) -> ndarray\n\n"
+        "BT.601 studio range with TALO's exact bytes (truncated): a new array holding Y,\n"
+        "Cr, Cb in the places of red, green and blue, as talo-image ycbcr writes them.");
+    m.def(
+        "ycbcr_to_rgb", [](const py::array& array) { return Convert(array, &CRgbImage::YCbCrToRgb); }, py::arg("array"),
+        "ycbcr_to_rgb(array) -> ndarray\n\n"
+        "The inverse of rgb_to_ycbcr: Y, Cr, Cb (in that order) back to red, green, blue.");
+}
