@@ -33,7 +33,7 @@ FormatResult DecodeImage(CFile& file, std::string_view name, ImageFormat format,
                          CRgbImage& image);
 
 // The same, the picture handed to sink in bands (CImageCodec::DecodeBands): a BMP file
-// of uncompressed rows is never held whole.
+// of uncompressed rows, or a PNG file that is not interlaced, is never held whole.
 FormatResult DecodeImageBands(CFile& file, std::string_view name, ImageFormat format, const DecodeOptions& options,
                               CBandSink& sink);
 

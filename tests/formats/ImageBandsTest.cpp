@@ -2,7 +2,7 @@
 // reads it: the counts of the bands equal the counts of the decoded picture for every
 // BMP encoding and the other formats, at odd sizes, split over several workers and
 // bands where the picture is large enough, and black where a file ends early. A band
-// never holds more than about 1 MiB.
+// of a BMP or PNG file never holds more than about 1 MiB.
 
 #include <gtest/gtest.h>
 
@@ -189,17 +189,28 @@ TEST(ImageBands, KnownPixelsGiveTheirCountsAndAShortFileIsBlackOrRefused) {
 }
 
 TEST(ImageBands, OtherFormatsCountAsTheirDecodedPicture) {
-    CRgbImage sample = talo_test::Sample(301, 203);
-    for (const ImageFormat format : {ImageFormat::Png, ImageFormat::Jpeg, ImageFormat::Pnm}) {
-        SCOPED_TRACE(std::string(FormatWord(format)));
-        const Bytes bytes = talo_test::EncodeBytes(sample, format);
+    struct Case {
+        ImageFormat format;
+        std::int32_t width, height;
+    };
+    // PNG rows come a band at a time: 1203 x 1001 is four bands.
+    const Case cases[] = {{ImageFormat::Png, 301, 203},
+                          {ImageFormat::Png, 1203, 1001},
+                          {ImageFormat::Jpeg, 301, 203},
+                          {ImageFormat::Pnm, 301, 203}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(FormatWord(c.format)) + " " + std::to_string(c.width));
+        CRgbImage sample = talo_test::Sample(c.width, c.height);
+        const Bytes bytes = talo_test::EncodeBytes(sample, c.format);
         CRgbImage whole;
         ASSERT_TRUE(talo_test::DecodeBytes(bytes, whole).IsOk());
         CTallySink sink;
         ASSERT_TRUE(DecodeBandsOfBytes(bytes, sink).IsOk());
-        EXPECT_EQ(sink.width, 301);
-        EXPECT_EQ(sink.height, 203);
+        EXPECT_EQ(sink.width, c.width);
+        EXPECT_EQ(sink.height, c.height);
+        EXPECT_EQ(sink.rows, std::size_t(c.height));
         ExpectSameCounts(sink.Counts(), CountChannels(whole));
+        if (c.format == ImageFormat::Png) EXPECT_LE(sink.largestBand, std::size_t{1} << 20);
     }
 }
 
