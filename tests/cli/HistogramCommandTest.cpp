@@ -164,6 +164,18 @@ TEST(HistogramCommand, ChartsTakeTheChosenScale) {
             }
         }
     }
+
+    // The sum of both takes the scale too. Red: 2 of every value from the ramp, and
+    // 3 more of 10, 1 more of 0, 200 and 255: 5 -> 255, 3 -> 153.5, 2 -> 102.5.
+    const ToolResult run =
+        RunTool({"histogram", "--sum", "ramp.bmp", "six.bmp", "--charts", "s", "--scale", "max"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    CRgbImage summed;
+    ASSERT_TRUE(summed.LoadBmp((dir / "s-red.bmp").c_str()));
+    std::vector<int> sumMax(256, 102);
+    sumMax[10] = 255;
+    sumMax[0] = sumMax[200] = sumMax[255] = 153;
+    EXPECT_EQ(BarHeights(summed, 255, 0, 0), sumMax);
 }
 
 TEST(HistogramCommand, FailuresWriteNoChartsAndNoTable) {

@@ -73,7 +73,7 @@ def test_raw_data_is_read_with_its_size_as_talo_image_reads_it(tmp_path):
         talo.load(tmp_path / "scan.raw")
     assert unsized.value.code == "needs_size"
     with pytest.raises(talo.Error) as short:
-        talo.load(grey, size=(5, 4))
+        talo.load(grey, size=(5, 5))
     assert short.value.code == "truncated"
 
 
