@@ -106,7 +106,7 @@ def main(paths):
             faster(f"LoadBmp {bits}-bit within 2x of filling its fresh output", load_bmp,
                    "BM_PlainRead/fresh_huge_pages/bits:24/real_time", 0.5)
         faster(f"LoadBmp {bits}-bit vs OpenCV imread", load_bmp, f"BM_OpenCvImread/bits:{bits}/real_time", 2.5)
-    for bits, name, at_least in ((16, "16-bit 5-6-5", 2.5), (32, "32-bit", 2.5), (0, "RLE8", 1.5)):
+    for bits, name, at_least in ((16, "16-bit 5-6-5", 2.5), (32, "32-bit", 2.5), (0, "RLE8", 1.5), (-4, "RLE4", 1.5)):
         faster(f"LoadBmp {name} vs OpenCV imread", f"BM_LoadBmp/bits:{bits}/real_time",
                f"BM_OpenCvImread/bits:{bits}/real_time", at_least)
     below("LoadBmp 8-bit 1 x 536,870,911, sparse file", "BM_LoadBmpNarrowSparse/iterations:2/real_time",
