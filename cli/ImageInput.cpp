@@ -14,11 +14,11 @@ namespace {
 // readers know, and for the markers a JPEG may carry before its frame header.
 constexpr std::size_t kStandardInputHeadBytes = 256 * 1024;
 
-std::string_view NameFor(const std::string& path) {
+}  // namespace
+
+std::string_view InputNameFor(const std::string& path) {
     return path == kStandardStreamName ? std::string_view() : std::string_view(path);
 }
-
-}  // namespace
 
 std::optional<ImageFormat> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord) {
     if (fromWord) {
@@ -76,7 +76,7 @@ FormatResult ReadImage(const std::string& path, const InputSpec& request, CRgbIm
     std::vector<std::uint8_t> standardInput;
     CFile file;
     if (FormatResult opened = OpenInputSource(path, request, file, standardInput); !opened.IsOk()) return opened;
-    return DecodeImage(file, NameFor(path), request.type, DecodeOptionsFor(request), image);
+    return DecodeImage(file, InputNameFor(path), request.type, DecodeOptionsFor(request), image);
 }
 
 bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/ArgParser.h"
@@ -24,6 +25,9 @@ struct InputSpec {
 // ending in .raw (headerless data has no signature to show it), else the content's.
 // Empty when the --from word names no readable type.
 std::optional<ImageFormat> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord);
+
+// The name the dispatch is given for an input: none for standard input ("-").
+std::string_view InputNameFor(const std::string& path);
 
 // The decoding options of a request: whole data only (a tool must not turn a
 // truncated file into a picture), the RAW size, and the tool's pixel limit.
