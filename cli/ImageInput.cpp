@@ -1,5 +1,8 @@
 #include "cli/ImageInput.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli/PixelLimit.h"
 #include "cli/StandardStreams.h"
 #include "formats/ImageDispatch.h"
@@ -38,6 +41,14 @@ DecodeOptions DecodeOptionsFor(const InputSpec& request) {
 FormatResult OpenInputSource(const std::string& path, const InputSpec& request, CFile& file,
                              std::vector<std::uint8_t>& standardInput) {
     if (path != kStandardStreamName) return OpenImageFile(path.c_str(), file);
+    // A regular file redirected to standard input from its start is read where it
+    // lies, as a named file is: no copy in memory.
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
+        const int fd = ::dup(STDIN_FILENO);
+        if (fd >= 0 && file.Attach(fd, kStandardStreamName)) return FormatResult::Success();
+        if (fd >= 0) ::close(fd);
+    }
     std::string cause;
     bool ended = false;
     if (!ReadStandardInput(standardInput, kStandardInputHeadBytes, ended, cause))

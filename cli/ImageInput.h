@@ -46,6 +46,7 @@ bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& ima
 // Opens path for reading, or for "-" reads standard input into standardInput (which
 // must outlive file) and serves file from it. Standard input's first block is
 // inspected before the rest is read: a file that the header shows is refused costs no
-// more than that block. request decides the format and options of that check.
+// more than that block. request decides the format and options of that check. A
+// regular file redirected to standard input, from its start, is read in place.
 FormatResult OpenInputSource(const std::string& path, const InputSpec& request, CFile& file,
                              std::vector<std::uint8_t>& standardInput);
