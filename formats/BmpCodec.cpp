@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formats/BmpHeaderCheck.h"
+#include "formats/BmpPalette.h"
 #include "formats/BmpRowSources.h"
 #include "formats/Codecs.h"
 #include "image/RgbImage.h"
@@ -85,15 +86,19 @@ public:
     }
 
     FormatResult DecodeBands(CFile& file, const DecodeOptions& options, CBandSink& sink) const override {
-        const std::uint64_t start = file.GetPosition();
         const BmpHeaderInfo header = ReadBmpHeaders(file);
         if (FormatResult verdict = Verdict(header, file, options); !verdict.IsOk()) return verdict;
-        // RLE codes move anywhere in the picture: those files are read whole.
         if (header.encoding == BmpEncoding::Rle8 || header.encoding == BmpEncoding::Rle4) {
-            file.Seek(start);
-            return CImageCodec::DecodeBands(file, options, sink);
+            const bool topDown = header.height < 0;
+            const std::int32_t height = topDown ? -header.height : header.height;
+            const BmpColourTable table = header.paletteEntries > 0 ? ReadBmpPalette(file, header) : BmpColourTable{};
+            file.Seek(header.offBits);
+            sink.Start(header.width, height, 1);
+            ReadRleBands(file, header.encoding, table, static_cast<std::size_t>(header.width),
+                         static_cast<std::size_t>(height), sink);
+        } else {
+            ReadBmpBands(file, header, sink);
         }
-        ReadBmpBands(file, header, sink);
         if (options.wholeData && !Shortfall(header, file.GetLength()).empty())
             return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
         return FormatResult::Success();

@@ -121,8 +121,6 @@ Span ReadUncompressedRange(CFile& from, const BmpHeaderInfo& header, const BmpCo
     return {got, range.stride * range.count - got};
 }
 
-constexpr std::size_t kBandBytes = 1024 * 1024;
-
 }  // namespace
 
 bool CRgbImage::LoadBmp(const char* path) {
@@ -183,7 +181,7 @@ void ReadBmpBands(CFile& file, const BmpHeaderInfo& header, CBandSink& sink) {
     const std::size_t stride = (width * 3 + 3) / 4 * 4;  // the stored rows of a picture
     const std::uint64_t fileRowBytes = BmpRowBytes(static_cast<std::uint32_t>(width), header.bitCount);
     const std::size_t ranges = file.IsSequential() ? 1 : talo::RangesFor(rows, stride);
-    const std::size_t bandRows = std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(stride, 1), 1, rows);
+    const std::size_t bandRows = std::clamp<std::size_t>(kBmpBandBytes / std::max<std::size_t>(stride, 1), 1, rows);
     sink.Start(header.width, height, ranges);
     if (rows == 0 || width == 0) return;
     // Counting needs no order, so every band is read as bottom-up rows in file order.

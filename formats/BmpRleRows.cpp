@@ -1,6 +1,7 @@
 // RLE8 and RLE4 decoding. The codes move a cursor (column, file row) that only ever
 // moves right or on to later rows, so the decoding ends once it passes the last row;
-// every write is clipped to the row it lands in.
+// every write is clipped to the row it lands in. For the same reason one forward pass
+// can draw into a band of rows and hand it on once the cursor has left it.
 #include <algorithm>
 #include <memory>
 
@@ -39,11 +40,24 @@ private:
     std::size_t m_end = 0;
 };
 
+// Where the codes draw: every row of the picture, or a window of rows that the
+// cursor moves on through the picture, a band at a time.
 class RleCanvas {
 public:
-    RleCanvas(const BmpRows& rows, const BmpColourTable& table) : m_rows(rows), m_table(table) {}
+    // Called when the cursor leaves the window for a later row; moves the window so
+    // that it holds that row (or lies past the last one) and answers its first row.
+    class Mover {
+    public:
+        virtual std::size_t MoveTo(std::size_t row) = 0;
 
-    bool PastLastRow() const { return m_row >= m_rows.count; }
+    protected:
+        ~Mover() = default;
+    };
+
+    RleCanvas(const BmpRows& window, std::size_t pictureRows, const BmpColourTable& table, Mover* mover = nullptr)
+        : m_window(window), m_pictureRows(pictureRows), m_table(table), m_mover(mover) {}
+
+    bool PastLastRow() const { return m_row >= m_pictureRows; }
     void EndLine() {
         ++m_row;
         m_x = 0;
@@ -56,9 +70,9 @@ public:
     void Run(std::size_t count, std::uint8_t first, std::uint8_t second) {
         const std::size_t from = m_x;
         m_x += count;
-        if (PastLastRow() || from >= m_rows.width) return;
-        const std::size_t to = std::min(m_x, m_rows.width);
-        std::uint8_t* out = m_rows.RowOf(m_row) + from * 3;
+        if (PastLastRow() || from >= m_window.width) return;
+        const std::size_t to = std::min(m_x, m_window.width);
+        std::uint8_t* out = Row() + from * 3;
         const std::uint32_t colours[2] = {m_table[first], m_table[second]};
         // Word stores inside the run; its last pixel as three bytes, so the pixel behind
         // the run keeps what it shows.
@@ -68,33 +82,31 @@ public:
     }
     // One literal pixel.
     void Literal(std::uint8_t index) {
-        if (!PastLastRow() && m_x < m_rows.width) StoreLow(m_rows.RowOf(m_row) + m_x * 3, m_table[index], 3);
+        if (!PastLastRow() && m_x < m_window.width) StoreLow(Row() + m_x * 3, m_table[index], 3);
         ++m_x;
     }
 
 private:
-    const BmpRows& m_rows;
+    // The cursor's row, inside the picture, in the window.
+    std::uint8_t* Row() {
+        if (m_row - m_first >= m_window.count) m_first = m_mover->MoveTo(m_row);
+        return m_window.RowOf(m_row - m_first);
+    }
+
+    const BmpRows& m_window;
+    const std::size_t m_pictureRows;
     const BmpColourTable& m_table;
-    std::size_t m_x = 0;    // may run past the width: what lands there is dropped
-    std::size_t m_row = 0;  // in file order
+    Mover* const m_mover;     // null when the window holds every row
+    std::size_t m_first = 0;  // the file row at the window's start
+    std::size_t m_x = 0;      // may run past the width: what lands there is dropped
+    std::size_t m_row = 0;    // in file order
 };
 
-}  // namespace
-
-void FillBmpRows(const BmpRows& rows, std::uint32_t colour) {
-    if (rows.count == 0 || rows.width == 0) return;
-    // One row pixel by pixel, the others copies of it.
-    std::uint8_t* out = rows.pixels;
-    for (std::size_t x = 0; x + 1 < rows.width; ++x, out += 3) StoreWhole(out, colour);
-    StoreLow(out, colour, 3);
-    std::memset(out + 3, 0, rows.stride - rows.width * 3);
-    for (std::size_t r = 1; r < rows.count; ++r) std::memcpy(rows.pixels + r * rows.stride, rows.pixels, rows.stride);
-}
-
-void ReadRleRows(CFile& file, BmpEncoding encoding, const BmpColourTable& table, const BmpRows& rows) {
+// The codes drawn over the canvas until the end of the bitmap, the end of the data, or
+// a move past the last row.
+void DrawRleCodes(CFile& file, BmpEncoding encoding, RleCanvas& canvas) {
     const bool rle4 = encoding == BmpEncoding::Rle4;
     CodeReader codes(file);
-    RleCanvas canvas(rows, table);
     std::uint8_t count = 0, value = 0;
     while (!canvas.PastLastRow() && codes.Next(count) && codes.Next(value)) {
         if (count != kEscape) {
@@ -127,4 +139,73 @@ void ReadRleRows(CFile& file, BmpEncoding encoding, const BmpColourTable& table,
         }
         if (bytes % 2 != 0 && !codes.Next(byte)) return;
     }
+}
+
+// A band of rows handed on to a sink as the cursor leaves it, then shown again as
+// palette entry 0 for the rows that follow; rows the codes skip or never reach are
+// handed on as that colour.
+class BandMover final : public RleCanvas::Mover {
+public:
+    BandMover(const BmpRows& band, std::size_t pictureRows, std::uint32_t background, CBandSink& sink)
+        : m_band(band), m_pictureRows(pictureRows), m_background(background), m_sink(sink) {
+        FillBmpRows(m_band, m_background);
+    }
+
+    std::size_t MoveTo(std::size_t row) override {
+        HandOn(m_band);
+        m_first += m_band.count;
+        bool blank = false;
+        for (; m_first < m_pictureRows && row - m_first >= m_band.count; m_first += m_band.count) {
+            if (!blank) FillBmpRows(m_band, m_background);
+            blank = true;
+            HandOn(m_band);
+        }
+        if (!blank) FillBmpRows(m_band, m_background);
+        return m_first;
+    }
+    // Hands on the band and every row after it.
+    void Finish() { MoveTo(m_pictureRows); }
+
+private:
+    void HandOn(const BmpRows& band) {
+        const std::size_t rows = std::min(band.count, m_pictureRows - m_first);
+        if (rows > 0) m_sink.Band(0, PictureBand{band.pixels, band.stride, band.width, rows});
+    }
+
+    const BmpRows& m_band;
+    const std::size_t m_pictureRows;
+    const std::uint32_t m_background;
+    CBandSink& m_sink;
+    std::size_t m_first = 0;
+};
+
+}  // namespace
+
+void FillBmpRows(const BmpRows& rows, std::uint32_t colour) {
+    if (rows.count == 0 || rows.width == 0) return;
+    // One row pixel by pixel, the others copies of it.
+    std::uint8_t* out = rows.pixels;
+    for (std::size_t x = 0; x + 1 < rows.width; ++x, out += 3) StoreWhole(out, colour);
+    StoreLow(out, colour, 3);
+    std::memset(out + 3, 0, rows.stride - rows.width * 3);
+    for (std::size_t r = 1; r < rows.count; ++r) std::memcpy(rows.pixels + r * rows.stride, rows.pixels, rows.stride);
+}
+
+void ReadRleRows(CFile& file, BmpEncoding encoding, const BmpColourTable& table, const BmpRows& rows) {
+    RleCanvas canvas(rows, rows.count, table);
+    DrawRleCodes(file, encoding, canvas);
+}
+
+void ReadRleBands(CFile& file, BmpEncoding encoding, const BmpColourTable& table, std::size_t width, std::size_t height,
+                  CBandSink& sink) {
+    const std::size_t stride = (width * 3 + 3) / 4 * 4;
+    const std::size_t bandRows =
+        std::clamp<std::size_t>(kBmpBandBytes / std::max<std::size_t>(stride, 1), 1, std::max<std::size_t>(height, 1));
+    const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * stride);
+    // Counting needs no order: the band's rows are in file order.
+    const BmpRows band{pixels.get(), stride, width, bandRows, false};
+    BandMover mover(band, height, table[0], sink);
+    RleCanvas canvas(band, height, table, &mover);
+    DrawRleCodes(file, encoding, canvas);
+    mover.Finish();
 }

@@ -27,6 +27,16 @@ void FillBmpRows(const BmpRows& rows, std::uint32_t colour);
 // data, or when the codes move past the last row.
 void ReadRleRows(CFile& file, BmpEncoding encoding, const BmpColourTable& table, const BmpRows& rows);
 
+// The rows a band reader holds at once: about 1 MiB.
+inline constexpr std::size_t kBmpBandBytes = 1024 * 1024;
+
+// RLE8 or RLE4 codes of a picture of width x height pixels, read in one pass into a
+// band of about 1 MiB and handed to sink a band at a time, in file order, by worker 0
+// (sink's Start is the caller's). Pixels the codes never write, and rows after the
+// codes end, are palette entry 0, as ReadRleRows shows them.
+void ReadRleBands(CFile& file, BmpEncoding encoding, const BmpColourTable& table, std::size_t width, std::size_t height,
+                  CBandSink& sink);
+
 // Reads the uncompressed rows of an accepted header from the file, a range of rows per
 // thread (as a whole picture is read), each range in bands of about 1 MiB through a
 // buffer of its own, and hands every band to sink: the picture is never held whole.

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kBandBytes = 1024 * 1024;  // the rows DecodeBands holds at once
 constexpr int kExifMarker = JPEG_APP0 + 1;
 constexpr std::size_t kMaxSegmentBytes = 0xFFFF - 2;  // a segment's length field counts itself
 
@@ -216,6 +217,16 @@ std::uint8_t InkToLight(unsigned ink, unsigned key) {
     return static_cast<std::uint8_t>(value / 255);
 }
 
+// count CMYK pixels as the blue, green and red light they show.
+void CmykToBgr(const std::uint8_t* in, std::size_t count, bool inverted, std::uint8_t* out) {
+    for (std::size_t x = 0; x < count; ++x, in += 4, out += 3) {
+        const auto ink = [&](int i) -> unsigned { return inverted ? 255u - in[i] : in[i]; };
+        out[0] = InkToLight(ink(2), ink(3));
+        out[1] = InkToLight(ink(1), ink(3));
+        out[2] = InkToLight(ink(0), ink(3));
+    }
+}
+
 class CJpegCodec final : public CImageCodec {
 public:
     ImageFormat Format() const override { return ImageFormat::Jpeg; }
@@ -262,11 +273,7 @@ public:
                     out[0] = in[0], out[1] = in[1], out[2] = in[2];
                     continue;
                 }
-                const std::uint8_t* in = scratch.data() + x * 4;
-                const auto ink = [&](int i) -> unsigned { return inverted ? 255u - in[i] : in[i]; };
-                out[0] = InkToLight(ink(2), ink(3));
-                out[1] = InkToLight(ink(1), ink(3));
-                out[2] = InkToLight(ink(0), ink(3));
+                CmykToBgr(scratch.data() + x * 4, 1, inverted, out);
             }
         }
         if (!Finish(d)) return Failure(d);
@@ -278,6 +285,39 @@ public:
             std::uint8_t* p = image.GetPixels() + static_cast<std::size_t>(row) * stride;
             std::fill(p + rowBytes, p + stride, std::uint8_t{0});
         }
+        return FormatResult::Success();
+    }
+
+    // Rows go a band of about 1 MiB at a time through one buffer, in the order libjpeg
+    // gives them: counting needs no orientation, only every pixel once.
+    FormatResult DecodeBands(CFile& file, const DecodeOptions& options, CBandSink& sink) const override {
+        if (options.verifyOnly) return CImageCodec::DecodeBands(file, options, sink);
+        Decompression d(file);
+        ImageFacts facts;
+        if (FormatResult opened = OpenHeader(d, options, facts); !opened.IsOk()) return opened;
+        const bool cmyk = IsCmyk(d.info);
+        d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+        if (!Start(d)) return Failure(d);
+        const std::size_t width = d.info.output_width;
+        const std::size_t height = d.info.output_height;
+        const std::size_t stride = (width * 3 + 3) / 4 * 4;
+        const std::size_t bandRows = std::clamp<std::size_t>(kBandBytes / stride, 1, std::max<std::size_t>(height, 1));
+        const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * stride);
+        std::vector<std::uint8_t> scratch(cmyk ? width * 4 : 0);
+        sink.Start(static_cast<std::int32_t>(*facts.width), static_cast<std::int32_t>(*facts.height), 1);
+        std::size_t rows = 0;
+        for (std::size_t y = 0; y < height; ++y) {
+            std::uint8_t* out = band.get() + rows * stride;
+            if (!ReadRow(d, cmyk ? scratch.data() : out)) return Failure(d);
+            if (cmyk) CmykToBgr(scratch.data(), width, d.info.saw_Adobe_marker, out);
+            if (++rows == bandRows || y + 1 == height) {
+                sink.Band(0, PictureBand{band.get(), stride, width, rows});
+                rows = 0;
+            }
+        }
+        if (!Finish(d)) return Failure(d);
+        if (options.wholeData && d.source.endedEarly)
+            return FormatResult::Failure(FormatCode::Truncated, "the file ends inside the JPEG data");
         return FormatResult::Success();
     }
 

@@ -1,10 +1,11 @@
 // PNG through libspng, a row at a time both ways: any PNG in (alpha and 16-bit samples
 // reduced to 8-bit RGB, transparency ignored), 8-bit RGB out. Neither direction holds
-// more than the picture and a row.
+// more than the picture and a row; read in bands, a file costs a band and a row.
 
 #include <spng.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -129,6 +130,20 @@ int SetCompression(spng_ctx* context, PngLevel level) {
     return error;
 }
 
+// Copies the pixels of an interlaced row that the Adam7 pass (0 to 6) holds, which
+// libspng has put at their places in row, next to each other into out; returns their
+// count.
+std::size_t GatherPass(const std::uint8_t* row, std::size_t width, int pass, std::uint8_t* out) {
+    constexpr std::size_t kFirstColumn[7] = {0, 4, 0, 2, 0, 1, 0};
+    constexpr std::size_t kColumnStep[7] = {8, 8, 4, 4, 2, 2, 1};
+    const std::size_t step = kColumnStep[pass];
+    std::size_t count = 0;
+    for (std::size_t x = kFirstColumn[pass]; x < width; x += step, ++count, out += 3) {
+        std::memcpy(out, row + x * 3, 3);
+    }
+    return count;
+}
+
 class CPngCodec final : public CImageCodec {
 public:
     ImageFormat Format() const override { return ImageFormat::Png; }
@@ -178,43 +193,54 @@ public:
         return FormatResult::Success();
     }
 
-    // Rows of a file that is not interlaced are decoded a band of about 1 MiB at a time
-    // into one buffer; an interlaced file visits every row once per pass, so it is
-    // decoded whole.
+    // Rows are decoded a band of about 1 MiB at a time into one buffer. An interlaced
+    // file gives each of its seven passes' rows in turn, each pixel once: a pass's row
+    // is decoded into a row of scratch at the pixels' places, and those pixels alone go
+    // into the band, a row of the pass's width; a band holds rows of one pass.
     FormatResult DecodeBands(CFile& file, const DecodeOptions& options, CBandSink& sink) const override {
-        const std::uint64_t start = file.GetPosition();
+        if (options.verifyOnly) return CImageCodec::DecodeBands(file, options, sink);
         Stream stream{&file, nullptr};
         spng_ihdr header{};
         FormatResult result;
         const Context context = OpenDecoder(stream, header, result);
         if (!context) return result;
         if (FormatResult size = CheckPictureSize(header.width, header.height, options); !size.IsOk()) return size;
-        if (header.interlace_method != 0 || options.verifyOnly) {
-            file.Seek(start);
-            return CImageCodec::DecodeBands(file, options, sink);
-        }
         int error =
             spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGB8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
         if (error != 0) return Failure(error, stream, "bad PNG file");
+        const bool interlaced = header.interlace_method != 0;
         const std::size_t width = header.width;
         const std::size_t rowBytes = width * 3;
         const std::size_t stride = (rowBytes + 3) / 4 * 4;
         const std::size_t bandRows = std::clamp<std::size_t>(kBandBytes / stride, 1, header.height);
         const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * stride);
+        std::vector<std::uint8_t> scratch(interlaced ? rowBytes : 0);
         sink.Start(static_cast<std::int32_t>(header.width), static_cast<std::int32_t>(header.height), 1);
-        std::size_t rows = 0;
+        std::size_t rows = 0, bandWidth = width;
         const auto handOn = [&] {
             // PNG's R, G, B to the pictures' B, G, R.
             for (std::size_t y = 0; y < rows; ++y) {
                 std::uint8_t* row = band.get() + y * stride;
-                for (std::size_t x = 0; x < rowBytes; x += 3) std::swap(row[x], row[x + 2]);
+                for (std::size_t x = 0; x < bandWidth * 3; x += 3) std::swap(row[x], row[x + 2]);
             }
-            sink.Band(0, PictureBand{band.get(), stride, width, rows});
+            if (rows > 0) sink.Band(0, PictureBand{band.get(), stride, bandWidth, rows});
             rows = 0;
         };
+        int pass = -1;
         do {
-            error = spng_decode_row(context.get(), band.get() + rows * stride, rowBytes);
+            spng_row_info info{};
+            if (interlaced && (error = spng_get_row_info(context.get(), &info)) != 0) break;
+            std::uint8_t* out = band.get() + rows * stride;
+            error = spng_decode_row(context.get(), interlaced ? scratch.data() : out, rowBytes);
             if (error != 0 && error != SPNG_EOI) break;
+            if (interlaced) {
+                if (info.pass != pass) {
+                    handOn();
+                    pass = info.pass;
+                    out = band.get();
+                }
+                bandWidth = GatherPass(scratch.data(), width, pass, out);
+            }
             if (++rows == bandRows || error == SPNG_EOI) handOn();
         } while (error == 0);
         if (error != SPNG_EOI) return Failure(error, stream, "bad PNG file");

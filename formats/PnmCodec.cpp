@@ -1,10 +1,12 @@
 // Binary PNM: P5 (grey) and P6 (RGB) with a maxval of 1 to 65535 in, P6 with 255 out.
 // Samples become 8 bits the way 16-bit PNG samples do: scaled to the full 16-bit range
 // and cut to the high byte (maxval 65535: the high byte itself); 8-bit samples of
-// another maxval are scaled to 255 and rounded. Rows are read one at a time.
+// another maxval are scaled to 255 and rounded. Rows are read one at a time, into the
+// picture or into a band of rows.
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ namespace {
 constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
 constexpr std::uint32_t kMaxSample = 65535;
 constexpr std::size_t kBlockPixels = 16 * 1024;  // read at once: at most 96 KiB of samples
+constexpr std::size_t kBandBytes = 1024 * 1024;  // the rows DecodeBands holds at once
 
 struct PnmHeader {
     int channels = 0;  // 1 for P5, 3 for P6
@@ -135,6 +138,60 @@ std::uint8_t Reduce(std::uint32_t sample, std::uint32_t maxval) {
     return static_cast<std::uint8_t>(wide >> 8);
 }
 
+// The samples of one row after another into BGR rows. A row is read a block of pixels
+// at a time, so that a very wide picture costs no scratch the size of a row.
+class CRowReader {
+public:
+    CRowReader(CFile& file, const PnmHeader& header)
+        : m_file(file),
+          m_header(header),
+          m_sampleBytes(header.SampleBytes()),
+          m_pixelBytes(m_sampleBytes * static_cast<std::size_t>(header.channels)),
+          m_block(kBlockPixels * m_pixelBytes) {}
+
+    // Reads the next row into the stride bytes at row, its padding blanked.
+    FormatResult Read(std::uint8_t* row, std::size_t stride) {
+        const std::size_t width = static_cast<std::size_t>(m_header.width);
+        std::uint8_t* out = row;
+        for (std::size_t first = 0; first < width; first += kBlockPixels) {
+            const std::size_t pixels = std::min(kBlockPixels, width - first);
+            const std::size_t want = pixels * m_pixelBytes;
+            // Pixels the file does not supply are black, as in a short BMP file.
+            const std::size_t got = m_ended ? 0 : m_file.Read(m_block.data(), want);
+            if (got < want) {
+                m_ended = true;
+                std::fill(m_block.begin() + static_cast<std::ptrdiff_t>(got), m_block.end(), std::uint8_t{0});
+            }
+            const std::uint8_t* in = m_block.data();
+            for (std::size_t x = 0; x < pixels; ++x, out += 3) {
+                std::uint8_t rgb[3] = {};
+                for (int c = 0; c < m_header.channels; ++c, in += m_sampleBytes) {
+                    const std::uint32_t sample = m_sampleBytes == 2 ? (std::uint32_t{in[0]} << 8 | in[1]) : in[0];
+                    if (sample > m_header.maxval)
+                        return FormatResult::Failure(
+                            FormatCode::Corrupt, "a PNM sample exceeds the maxval " + std::to_string(m_header.maxval));
+                    rgb[c] = Reduce(sample, m_header.maxval);
+                }
+                if (m_header.channels == 1) rgb[1] = rgb[2] = rgb[0];
+                out[0] = rgb[2];
+                out[1] = rgb[1];
+                out[2] = rgb[0];
+            }
+        }
+        std::fill(out, row + stride, std::uint8_t{0});
+        return FormatResult::Success();
+    }
+    // The file ended before the rows did.
+    bool Ended() const { return m_ended; }
+
+private:
+    CFile& m_file;
+    const PnmHeader& m_header;
+    const std::size_t m_sampleBytes, m_pixelBytes;
+    std::vector<std::uint8_t> m_block;
+    bool m_ended = false;
+};
+
 class CPnmCodec final : public CImageCodec {
 public:
     ImageFormat Format() const override { return ImageFormat::Pnm; }
@@ -159,44 +216,39 @@ public:
         image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
         file.Seek(header.dataOffset);
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
-        const std::size_t sampleBytes = header.SampleBytes();
-        const std::size_t pixelBytes = sampleBytes * static_cast<std::size_t>(header.channels);
-        // A row is read a block of pixels at a time, so that a very wide picture costs
-        // no scratch the size of a row.
-        std::vector<std::uint8_t> block(kBlockPixels * pixelBytes);
-        bool ended = false;
+        CRowReader reader(file, header);
         for (std::int32_t y = 0; y < height; ++y) {
             const std::size_t place = options.verifyOnly ? 0 : static_cast<std::size_t>(height - 1 - y);
-            std::uint8_t* const rowStart = image.GetPixels() + place * stride;
-            std::uint8_t* out = rowStart;
-            for (std::int32_t first = 0; first < width; first += static_cast<std::int32_t>(kBlockPixels)) {
-                const std::size_t pixels = std::min<std::size_t>(kBlockPixels, static_cast<std::size_t>(width - first));
-                const std::size_t want = pixels * pixelBytes;
-                // Pixels the file does not supply are black, as in a short BMP file.
-                const std::size_t got = ended ? 0 : file.Read(block.data(), want);
-                if (got < want) {
-                    ended = true;
-                    std::fill(block.begin() + static_cast<std::ptrdiff_t>(got), block.end(), std::uint8_t{0});
-                }
-                const std::uint8_t* in = block.data();
-                for (std::size_t x = 0; x < pixels; ++x, out += 3) {
-                    std::uint8_t rgb[3] = {};
-                    for (int c = 0; c < header.channels; ++c, in += sampleBytes) {
-                        const std::uint32_t sample = sampleBytes == 2 ? (std::uint32_t{in[0]} << 8 | in[1]) : in[0];
-                        if (sample > header.maxval)
-                            return FormatResult::Failure(FormatCode::Corrupt, "a PNM sample exceeds the maxval " +
-                                                                                  std::to_string(header.maxval));
-                        rgb[c] = Reduce(sample, header.maxval);
-                    }
-                    if (header.channels == 1) rgb[1] = rgb[2] = rgb[0];
-                    out[0] = rgb[2];
-                    out[1] = rgb[1];
-                    out[2] = rgb[0];
-                }
-            }
-            std::fill(out, rowStart + stride, std::uint8_t{0});
+            if (FormatResult row = reader.Read(image.GetPixels() + place * stride, stride); !row.IsOk()) return row;
         }
-        if (options.wholeData && ended)
+        if (options.wholeData && reader.Ended())
+            return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
+        return FormatResult::Success();
+    }
+
+    // The same rows, a band of about 1 MiB at a time through one buffer.
+    FormatResult DecodeBands(CFile& file, const DecodeOptions& options, CBandSink& sink) const override {
+        if (options.verifyOnly) return CImageCodec::DecodeBands(file, options, sink);
+        PnmHeader header;
+        if (FormatResult read = ReadHeader(file, header); !read.IsOk()) return read;
+        if (FormatResult verdict = Verdict(file, header, options); !verdict.IsOk()) return verdict;
+        file.Seek(header.dataOffset);
+        const std::size_t width = static_cast<std::size_t>(header.width);
+        const std::size_t height = static_cast<std::size_t>(header.height);
+        const std::size_t stride = (width * 3 + 3) / 4 * 4;
+        const std::size_t bandRows =
+            std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(stride, 1), 1, std::max<std::size_t>(height, 1));
+        const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * stride);
+        CRowReader reader(file, header);
+        sink.Start(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1);
+        for (std::size_t first = 0; first < height; first += bandRows) {
+            const std::size_t rows = std::min(bandRows, height - first);
+            for (std::size_t y = 0; y < rows; ++y) {
+                if (FormatResult row = reader.Read(band.get() + y * stride, stride); !row.IsOk()) return row;
+            }
+            sink.Band(0, PictureBand{band.get(), stride, width, rows});
+        }
+        if (options.wholeData && reader.Ended())
             return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
         return FormatResult::Success();
     }
