@@ -152,24 +152,25 @@ public:
     }
 
     std::size_t MoveTo(std::size_t row) override {
-        HandOn(m_band);
+        HandOn();
         m_first += m_band.count;
-        bool blank = false;
-        for (; m_first < m_pictureRows && row - m_first >= m_band.count; m_first += m_band.count) {
-            if (!blank) FillBmpRows(m_band, m_background);
-            blank = true;
-            HandOn(m_band);
-        }
-        if (!blank) FillBmpRows(m_band, m_background);
+        FillBmpRows(m_band, m_background);
+        // Bands the cursor jumps over hold nothing but the background.
+        for (; m_first < m_pictureRows && row - m_first >= m_band.count; m_first += m_band.count) HandOn();
         return m_first;
     }
     // Hands on the band and every row after it.
-    void Finish() { MoveTo(m_pictureRows); }
+    void Finish() {
+        HandOn();
+        m_first += m_band.count;
+        if (m_first < m_pictureRows) FillBmpRows(m_band, m_background);
+        for (; m_first < m_pictureRows; m_first += m_band.count) HandOn();
+    }
 
 private:
-    void HandOn(const BmpRows& band) {
-        const std::size_t rows = std::min(band.count, m_pictureRows - m_first);
-        if (rows > 0) m_sink.Band(0, PictureBand{band.pixels, band.stride, band.width, rows});
+    void HandOn() {
+        const std::size_t rows = std::min(m_band.count, m_pictureRows - m_first);
+        if (rows > 0) m_sink.Band(0, PictureBand{m_band.pixels, m_band.stride, m_band.width, rows});
     }
 
     const BmpRows& m_band;

@@ -1,13 +1,15 @@
 // Reading in bands hands on every row of the picture exactly once, as a whole decode
 // reads it: the counts of the bands equal the counts of the decoded picture for every
-// BMP encoding and the other formats, at odd sizes, split over several workers and
-// bands where the picture is large enough, and black where a file ends early. A band
-// of a BMP or PNG file never holds more than about 1 MiB.
+// BMP encoding (RLE with its gaps and short files too) and every encoding of the other
+// formats (interlaced PNG, progressive JPEG, PNM of both depths), at odd sizes, split
+// over several workers and bands where the picture is large enough, and black where a
+// file ends early. No band holds more than about 1 MiB.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "platform/File.h"
 #include "tests/formats/CodecFiles.h"
 #include "tests/support/BmpBytes.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -148,11 +151,9 @@ TEST(ImageBands, EveryEncodingCountsAsTheDecodedPicture) {
         EXPECT_EQ(sink.height, rows);
         EXPECT_EQ(sink.rows, std::size_t(rows));
         ExpectSameCounts(sink.Counts(), CountChannels(whole));
-        if (c.compression != 1 && c.compression != 2) {
-            EXPECT_LE(sink.largestBand, std::size_t{1} << 20);
-            if (c.severalWorkers) {
-                EXPECT_GT(sink.bands, 2u);
-            }
+        EXPECT_LE(sink.largestBand, std::size_t{1} << 20);
+        if (c.severalWorkers || c.compression == 1 || c.compression == 2) {
+            EXPECT_GT(sink.bands, 2u);
         }
     }
 }
@@ -190,30 +191,143 @@ TEST(ImageBands, KnownPixelsGiveTheirCountsAndAShortFileIsBlackOrRefused) {
     EXPECT_EQ(sink.starts, 0);
 }
 
+// The counts of the bands of bytes, checked against those of the whole decode.
+void ExpectBandsCountAsWhole(const Bytes& bytes, std::int32_t width, std::int32_t height) {
+    CRgbImage whole;
+    const FormatResult decoded = talo_test::DecodeBytes(bytes, whole);
+    ASSERT_TRUE(decoded.IsOk()) << decoded.cause;
+    CTallySink sink;
+    const FormatResult read = DecodeBandsOfBytes(bytes, sink);
+    ASSERT_TRUE(read.IsOk()) << read.cause;
+    EXPECT_EQ(sink.starts, 1);
+    EXPECT_EQ(sink.width, width);
+    EXPECT_EQ(sink.height, height);
+    EXPECT_EQ(std::int64_t(sink.width) * sink.height, std::int64_t(whole.GetWidth()) * whole.GetHeight());
+    ExpectSameCounts(sink.Counts(), CountChannels(whole));
+    EXPECT_LE(sink.largestBand, std::size_t{1} << 20);
+}
+
 TEST(ImageBands, OtherFormatsCountAsTheirDecodedPicture) {
     struct Case {
         ImageFormat format;
         std::int32_t width, height;
+        bool progressive;  // JPEG
     };
-    // PNG rows come a band at a time: 1203 x 1001 is four bands.
-    const Case cases[] = {{ImageFormat::Png, 301, 203},
-                          {ImageFormat::Png, 1203, 1001},
-                          {ImageFormat::Jpeg, 301, 203},
-                          {ImageFormat::Pnm, 301, 203}};
+    // 1203 x 1001 is four bands of about 1 MiB.
+    const Case cases[] = {{ImageFormat::Png, 301, 203, false},    {ImageFormat::Png, 1203, 1001, false},
+                          {ImageFormat::Png, 1, 1, false},        {ImageFormat::Jpeg, 301, 203, false},
+                          {ImageFormat::Jpeg, 1203, 1001, false}, {ImageFormat::Jpeg, 1203, 1001, true},
+                          {ImageFormat::Jpeg, 7, 3, true},        {ImageFormat::Pnm, 301, 203, false},
+                          {ImageFormat::Pnm, 1203, 1001, false},  {ImageFormat::Pnm, 1, 1, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(FormatWord(c.format)) + " " + std::to_string(c.width));
+        SCOPED_TRACE(std::string(FormatWord(c.format)) + " " + std::to_string(c.width) +
+                     (c.progressive ? ", progressive" : ""));
         CRgbImage sample = talo_test::Sample(c.width, c.height);
-        const Bytes bytes = talo_test::EncodeBytes(sample, c.format);
-        CRgbImage whole;
-        ASSERT_TRUE(talo_test::DecodeBytes(bytes, whole).IsOk());
+        EncodeOptions options;
+        options.progressive = c.progressive;
+        ExpectBandsCountAsWhole(talo_test::EncodeBytes(sample, c.format, options), c.width, c.height);
+    }
+}
+
+// PNM samples of both depths and an odd maxval, grey and colour, from noise.
+TEST(ImageBands, PnmOfEveryDepthCountsAsItsDecodedPicture) {
+    struct Case {
+        const char* magic;
+        int channels;
+        std::uint32_t maxval;
+        std::int32_t width, height;
+    };
+    const Case cases[] = {
+        {"P5", 1, 255, 1203, 1001}, {"P6", 3, 65535, 1203, 1001}, {"P5", 1, 1000, 333, 221}, {"P6", 3, 15, 17, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.magic) + " maxval " + std::to_string(c.maxval));
+        const std::string header = std::string(c.magic) + "\n" + std::to_string(c.width) + " " +
+                                   std::to_string(c.height) + "\n" + std::to_string(c.maxval) + "\n";
+        Bytes bytes(header.begin(), header.end());
+        std::uint32_t seed = 5;
+        for (std::int64_t i = 0; i < std::int64_t(c.width) * c.height * c.channels; ++i) {
+            const std::uint32_t sample = Next(seed) % (c.maxval + 1);
+            if (c.maxval > 255) bytes.push_back(std::uint8_t(sample >> 8));
+            bytes.push_back(std::uint8_t(sample));
+        }
+        ExpectBandsCountAsWhole(bytes, c.width, c.height);
+    }
+}
+
+// Interlaced PNG, written by ImageMagick: each of the seven passes' pixels counted once,
+// at sizes where some passes are empty and where a pass spans several bands.
+TEST(ImageBands, InterlacedPngCountsAsItsDecodedPicture) {
+    const char* tool = std::system("command -v magick >/dev/null 2>&1") == 0 ? "magick" : "convert";
+    if (std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const talo_test::ScratchDir dir;
+    struct Case {
+        std::int32_t width, height;
+        const char* depth;  // PNG24: 8-bit RGB, PNG48: 16-bit, PNG8: a palette
+    };
+    const Case cases[] = {{1, 1, "PNG24"},   {3, 2, "PNG24"},       {9, 9, "PNG24"},
+                          {61, 37, "PNG48"}, {2403, 1601, "PNG24"}, {301, 203, "PNG8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " " + c.depth);
+        CRgbImage sample = talo_test::Sample(c.width, c.height);
+        const Bytes ppm = talo_test::EncodeBytes(sample, ImageFormat::Pnm);
+        const std::string in = dir.File("in.ppm"), out = dir.File("out.png");
+        {
+            CFile file;
+            ASSERT_TRUE(file.Open(in.c_str(), CFile::modeCreate | CFile::modeWrite));
+            file.Write(ppm.data(), ppm.size());
+        }
+        const std::string command = std::string(tool) + " '" + in + "' -interlace PNG " +
+                                    (std::string(c.depth) == "PNG8" ? "-colors 50 " : "") + c.depth + ":'" + out + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const Bytes png = talo_test::ReadAll(out);
+        ExpectBandsCountAsWhole(png, c.width, c.height);
+    }
+}
+
+// RLE codes that jump over band boundaries with deltas, end the bitmap early, or are
+// cut off: every pixel they do not write counts as palette entry 0, as in the whole
+// picture.
+TEST(ImageBands, RleGapsAndShortFilesCountAsTheirDecodedPicture) {
+    const std::int32_t width = 1203, height = 1001;  // bands of 290 rows
+    const auto delta = [](Bytes& out, std::uint8_t dx, std::uint8_t dy) { out.insert(out.end(), {0, 2, dx, dy}); };
+    Bytes gaps;
+    gaps.insert(gaps.end(), {200, 3, 0, 0});            // a run on the first row, then the next
+    delta(gaps, 10, 255);                               // into the second band
+    delta(gaps, 0, 255);                                // over the rest of it and into the fourth
+    gaps.insert(gaps.end(), {0, 5, 1, 2, 3, 4, 5, 0});  // a literal, padded
+    delta(gaps, 250, 0);
+    gaps.insert(gaps.end(), {255, 7, 255, 9, 0, 0, 9, 4});
+    gaps.insert(gaps.end(), {0, 1});  // the rows after it are never written
+    struct Case {
+        const char* name;
+        std::uint32_t compression;
+        Bytes pixels;
+        std::size_t keep;  // bytes of the codes kept
+    };
+    const Bytes noise = RleRows(width, height, 3);
+    const Case cases[] = {
+        {"RLE8 deltas and an early end", 1, gaps, gaps.size()},
+        {"RLE4 deltas and an early end", 2, gaps, gaps.size()},
+        {"RLE8 cut in the second band", 1, noise, noise.size() / 3},
+        {"RLE4 cut inside a literal", 2, gaps, 17},
+        {"RLE8 no codes at all", 1, gaps, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp b;
+        b.bitCount = c.compression == 1 ? 8 : 4;
+        b.width = width;
+        b.height = height;
+        b.compression = c.compression;
+        b.palette = NoisePalette(1u << b.bitCount, 11);
+        b.pixels.assign(c.pixels.begin(), c.pixels.begin() + std::ptrdiff_t(c.keep));
+        const Bytes file = talo_test::BuildBmp(b);
+        ExpectBandsCountAsWhole(file, width, height);
         CTallySink sink;
-        ASSERT_TRUE(DecodeBandsOfBytes(bytes, sink).IsOk());
-        EXPECT_EQ(sink.width, c.width);
-        EXPECT_EQ(sink.height, c.height);
-        EXPECT_EQ(sink.rows, std::size_t(c.height));
-        ExpectSameCounts(sink.Counts(), CountChannels(whole));
-        if (c.format == ImageFormat::Png) {
-            EXPECT_LE(sink.largestBand, std::size_t{1} << 20);
+        ASSERT_TRUE(DecodeBandsOfBytes(file, sink).IsOk());
+        if (c.keep == 0) {
+            EXPECT_EQ(sink.Counts().red[b.palette[0][2]], std::uint64_t(width) * height);
         }
     }
 }
