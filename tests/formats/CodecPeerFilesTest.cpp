@@ -1,20 +1,39 @@
 // PNG, JPEG and PNM files as Pillow and ImageMagick write them open through the
 // dispatch and equal Pillow's own decoding pixel for pixel (Debian's Pillow decodes
 // JPEG with the same libjpeg-turbo and the same DCT and upsampling), EXIF
-// orientations as viewers show them. make_codec_files.py writes the files and
+// orientations as viewers show them, and counted in bands give the reference pixels'
+// counts. make_codec_files.py writes the files and
 // references.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 
+#include "analysis/Histogram.h"
 #include "formats/ImageDispatch.h"
 #include "image/RgbImage.h"
+#include "platform/File.h"
 #include "tests/formats/CodecFiles.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
+
+// The counts of every band, by one worker at a time.
+class CPeerTally final : public CBandSink {
+public:
+    void Start(std::int32_t, std::int32_t, std::size_t) override {}
+    void Band(std::size_t, const PictureBand& band) override {
+        const std::lock_guard lock(mutex);
+        CChannelTally tally;
+        tally.AddRows(band.pixels, band.width, band.stride, band.rows);
+        total.Add(tally);
+    }
+    std::mutex mutex;
+    CChannelTally total;
+};
 
 TEST(CodecPeerFiles, FilesOfOtherToolsEqualPillowsDecoding) {
     const talo_test::ScratchDir dir;
@@ -54,6 +73,17 @@ TEST(CodecPeerFiles, FilesOfOtherToolsEqualPillowsDecoding) {
         const FormatResult read = talo_test::DecodeBytes(talo_test::ReadAll(dir.Path() / file), strict, whole);
         ASSERT_TRUE(read.IsOk()) << read.cause;
         EXPECT_EQ(talo_test::CountWrongPixels(strict, want, width, height), 0);
+        // Counted in bands, the file gives the counts of the reference pixels.
+        CFile bandFile;
+        ASSERT_TRUE(bandFile.Open(dir.File(file).c_str(), CFile::modeRead));
+        CPeerTally tally;
+        ASSERT_TRUE(DecodeImageBands(bandFile, {}, ImageFormat::Unknown, {}, tally).IsOk());
+        decltype(ChannelCounts::red) red{}, green{}, blue{};
+        for (std::size_t i = 0; i + 2 < want.size(); i += 3) ++red[want[i]], ++green[want[i + 1]], ++blue[want[i + 2]];
+        const ChannelCounts counts = tally.total.Counts();
+        EXPECT_EQ(counts.red, red);
+        EXPECT_EQ(counts.green, green);
+        EXPECT_EQ(counts.blue, blue);
         // Judging the file alone keeps one row.
         whole.verifyOnly = true;
         CRgbImage row;
