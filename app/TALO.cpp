@@ -1,5 +1,10 @@
 #include "app/TALO.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
 #include <memory>
 
 #include "app/MainFrm.h"
@@ -33,7 +38,9 @@ CTALOApp::~CTALOApp() = default;
 bool CTALOApp::InitInstance() {
     // Hosting of OLE controls and three-dimensional dialog controls serve the original
     // platform only; Qt draws its controls as they are.
+    MoveOldSettings();
     SetRegistryKey(kRegistryKey);
+    m_pszProfileName = kProfileName;
     LoadStdProfileSettings(kRecentFiles);
 
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, TALO_RUNTIME_CLASS(CTALODoc),
@@ -47,6 +54,16 @@ bool CTALOApp::InitInstance() {
     m_pMainWnd->ShowWindow(kShowActivated);
     m_pMainWnd->UpdateWindow();
     return true;
+}
+
+void MoveOldSettings() {
+    const QString now = QSettings(kRegistryKey, kProfileName).fileName();
+    const QString old = QSettings(kOldRegistryKey, kOldProfileName).fileName();
+    if (QFileInfo::exists(now) || !QFileInfo(old).isFile()) return;
+    QDir().mkpath(QFileInfo(now).absolutePath());
+    // A rename keeps the file as it is, its permissions too.
+    if (!QFile::rename(old, now)) return;
+    QDir().rmdir(QFileInfo(old).absolutePath());  // only when empty
 }
 
 void CTALOApp::OnAppAbout() {

@@ -29,5 +29,14 @@ public:
     TALO_DECLARE_COMMAND_TABLE()
 };
 
-// The profile's registry key: organisation of the settings.
-inline constexpr const char* kRegistryKey = "Local AppWizard-Generated Applications";
+// Where the settings live: ~/.config/talo/talo.conf (under $XDG_CONFIG_HOME), where
+// XDG users look for them.
+inline constexpr const char* kRegistryKey = "talo";
+inline constexpr const char* kProfileName = "talo";
+// Where earlier versions kept them; read once and moved.
+inline constexpr const char* kOldRegistryKey = "Local AppWizard-Generated Applications";
+inline constexpr const char* kOldProfileName = "TALO";
+
+// Moves the settings file of earlier versions to where the settings live now, unless
+// settings are there already; the old file's folder goes when it is left empty.
+void MoveOldSettings();

@@ -2,7 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +14,6 @@
 #include <cassert>
 #include <cmath>
 
-#include "analysis/Histogram.h"
 #include "app/PictureFile.h"
 #include "app/TALODoc.h"
 #include "formats/ImageCodec.h"
@@ -85,7 +83,7 @@ TALO_BEGIN_COMMAND_TABLE(CTALOView, CScrollView)
     TALO_COMMAND_WITH_UPDATE(ID_INDICATOR_ZOOM, nullptr, &CTALOView::OnUpdateZoomPane)
 TALO_END_COMMAND_TABLE()
 
-CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()) {}
+CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()), m_workbench(*this) {}
 
 CTALOView::~CTALOView() {
     // Work on this view's pictures ends before they go.
@@ -107,6 +105,7 @@ bool CTALOView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreat
 
 void CTALOView::OnInitialUpdate() {
     CScrollView::OnInitialUpdate();
+    m_workbench.Attach(GetWidget());
     UpdateExtent();
     // A document the framework opened from a file (command line, recent-file entry)
     // shows that file's picture; the frame's caption stays the framework's.
@@ -116,7 +115,12 @@ void CTALOView::OnInitialUpdate() {
 }
 
 CViewLayout CTALOView::GetLayout() const {
-    return CViewLayout(m_image->GetWidth(), m_image->GetHeight(), m_histRed.GetWidth() > 0, m_zoom);
+    return CViewLayout(m_image->GetWidth(), m_image->GetHeight(), m_workbench.Pane().Shown(), m_zoom,
+                       CHistogramPane::LabelsHeight());
+}
+
+CViewLayout CTALOView::GetPageLayout() const {
+    return CViewLayout(m_image->GetWidth(), m_image->GetHeight(), m_workbench.Pane().Shown(), m_zoom);
 }
 
 CSize CTALOView::GetDrawnSize() const {
@@ -133,7 +137,8 @@ void CTALOView::UpdateExtent() {
 void CTALOView::OnPrepareDC(QPainter& painter, CPrintInfo* info) {
     CScrollView::OnPrepareDC(painter, info);
     if (info == nullptr) return;
-    const PageFit fit = FitOnPage(GetDrawnSize(), info->m_rectDraw);
+    const ViewRect page = GetPageLayout().Extent();
+    const PageFit fit = FitOnPage({ToInt(page.width), ToInt(page.height)}, info->m_rectDraw);
     painter.translate(fit.origin);
     painter.scale(fit.scale, fit.scale);
 }
@@ -145,22 +150,36 @@ void CTALOView::OnDraw(CDrawingSurface* dc) {
     document->AssertValid();
 #endif
     const CViewLayout layout = GetLayout();
+    DrawPictureAndCharts(dc, layout);
+    if (auto* qt = dynamic_cast<CQtSurface*>(dc)) m_workbench.Paint(qt->GetPainter(), layout);
+}
+
+void CTALOView::OnPrint(CDrawingSurface* dc, CPrintInfo* /*info*/) { DrawPictureAndCharts(dc, GetPageLayout()); }
+
+void CTALOView::DrawPictureAndCharts(CDrawingSurface* dc, const CViewLayout& layout) const {
     const ViewRect picture = layout.Picture();
     auto* qt = dynamic_cast<CQtSurface*>(dc);
-    // A shrunk picture is averaged, from the pyramid level just larger than it shows.
-    const CRgbImage* source = m_image.get();
+    // A shrunk picture is averaged, from the pyramid level just larger than it shows;
+    // a plane shown in its place is averaged from its own pixels.
+    const CRgbImage* source = &m_workbench.ShownPicture();
     if (qt != nullptr) {
         qt->SetShrinkByAverage(true);
         const double ratio = qt->GetPainter().device()->devicePixelRatioF();
-        if (const CRgbImage* level = m_pyramid.LevelFor(m_zoom * ratio)) source = level;
+        if (source == m_image.get()) {
+            if (const CRgbImage* level = m_pyramid.LevelFor(m_zoom * ratio)) source = level;
+        }
     }
     source->Draw(dc, 0, 0, ToInt(picture.width), ToInt(picture.height));
     if (qt != nullptr) qt->SetShrinkByAverage(false);
-    const CRgbImage* charts[] = {&m_histRed, &m_histGreen, &m_histBlue};
     for (int i = 0; i < CViewLayout::kCharts; ++i) {
         const ViewRect r = layout.Chart(i);
-        charts[i]->Draw(dc, ToInt(r.x), ToInt(r.y), ToInt(r.width), ToInt(r.height));
+        m_workbench.Pane().Chart(i).Draw(dc, ToInt(r.x), ToInt(r.y), ToInt(r.width), ToInt(r.height));
     }
+}
+
+bool CTALOView::OnCmdMsg(unsigned id, CCmdUI* ui) {
+    if (m_workbench.OnCmdMsg(id, ui)) return true;
+    return CScrollView::OnCmdMsg(id, ui);
 }
 
 bool CTALOView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
@@ -234,9 +253,6 @@ bool CTALOView::LoadPicture(const std::string& path, LoadOrigin origin) {
         }
         m_image = std::move(job->picture);
         m_pyramid = std::move(job->pyramid);
-        m_histRed.Clear();
-        m_histGreen.Clear();
-        m_histBlue.Clear();
         m_picturePath = job->path;
         m_storedEncoding = DescribeStoredPicture(job->facts);
         CWnd* main = AfxGetMainWnd();
@@ -245,6 +261,8 @@ bool CTALOView::LoadPicture(const std::string& path, LoadOrigin origin) {
         if (origin == LoadOrigin::Command && main != nullptr) main->SetWindowText(ShownName(job->path));
         m_shownCaption = main != nullptr ? main->GetWindowText() : std::string();
         m_shownDocumentPath = document != nullptr ? document->GetPathName() : std::string();
+        // The charts are blanked, or counted again when that is asked for after an open.
+        m_workbench.PictureOpened();
         UpdateExtent();
         Invalidate(true);
     };
@@ -285,25 +303,7 @@ void CTALOView::OnCancelWork() { CBackgroundWork::CancelRunning(); }
 
 void CTALOView::OnUpdateCancelWork(CCmdUI* ui) { ui->Enable(CBackgroundWork::IsRunning()); }
 
-void CTALOView::OnHistogram() {
-    struct Charts {
-        CRgbImage red, green, blue;
-    };
-    const CRgbImage* picture = m_image.get();
-    auto charts = std::make_shared<Charts>();
-    const auto work = [picture, charts](talo::JobProgress&) {
-        BuildHistogramCharts(*picture, charts->red, charts->green, charts->blue);
-    };
-    const auto done = [this, charts](bool cancelled) {
-        if (cancelled) return;
-        m_histRed = charts->red;
-        m_histGreen = charts->green;
-        m_histBlue = charts->blue;
-        UpdateExtent();
-        Invalidate(true);
-    };
-    CBackgroundWork::Start("히스토그램을 세는 중", work, done, GetWidget());
-}
+void CTALOView::OnHistogram() { m_workbench.CountRgb(); }
 
 bool CTALOView::OnDropFiles(const std::vector<std::string>& paths) {
     if (paths.empty() || CBackgroundWork::IsRunning()) return false;
@@ -313,8 +313,35 @@ bool CTALOView::OnDropFiles(const std::vector<std::string>& paths) {
 
 namespace {
 
-// The files of folder that the window opens by name, in the order a file manager
-// lists them (numbers by value, letter case aside).
+// The order a file manager lists names in: runs of digits by their value, letters
+// without regard to case, then the plain order to break ties.
+bool NameBefore(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit()) ++ei;
+            while (ej < b.size() && b[ej].isDigit()) ++ej;
+            // Leading zeros aside, a longer run is a larger number.
+            QStringView da = QStringView(a).mid(i, ei - i), db = QStringView(b).mid(j, ej - j);
+            while (da.size() > 1 && da.front() == u'0') da = da.mid(1);
+            while (db.size() > 1 && db.front() == u'0') db = db.mid(1);
+            if (da.size() != db.size()) return da.size() < db.size();
+            if (const int c = da.compare(db); c != 0) return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+        if (ca != cb) return ca < cb;
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+// The files of folder that the window opens by name, in a file manager's order.
 QStringList PicturesOf(const QDir& folder) {
     const QStringList patterns = {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.jpe", "*.pnm", "*.ppm", "*.pgm"};
     QStringList names;
@@ -326,13 +353,7 @@ QStringList PicturesOf(const QDir& folder) {
             }
         }
     }
-    QCollator order;
-    order.setNumericMode(true);
-    order.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        const int c = order.compare(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
+    std::sort(names.begin(), names.end(), NameBefore);
     return names;
 }
 
@@ -347,11 +368,7 @@ void CTALOView::StepPicture(int direction) {
     if (at < 0) {
         QStringList with = names;
         with.push_back(shown.fileName());
-        QCollator order;
-        order.setNumericMode(true);
-        order.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(with.begin(), with.end(),
-                  [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
+        std::sort(with.begin(), with.end(), NameBefore);
         at = with.indexOf(shown.fileName());
         if (direction > 0) --at;
     }

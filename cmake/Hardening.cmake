@@ -7,7 +7,6 @@ include_guard(GLOBAL)
 include(CheckPIESupported)
 
 set(TALO_HARDENED_BUILD_TYPES Release RelWithDebInfo MinSizeRel)
-set(TALO_HARDENED OFF)  # whether this build takes the flags: the package test asks
 
 function(talo_hardening_flags kind out)
   execute_process(
@@ -22,7 +21,9 @@ function(talo_hardening_flags kind out)
   set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 
+set(TALO_HARDENED OFF)
 if(NOT TALO_SANITIZE AND NOT TALO_BUILD_FUZZ AND CMAKE_BUILD_TYPE IN_LIST TALO_HARDENED_BUILD_TYPES)
+  set(TALO_HARDENED ON)
   find_program(TALO_DPKG_BUILDFLAGS dpkg-buildflags)
   if(TALO_DPKG_BUILDFLAGS)
     talo_hardening_flags(CPPFLAGS talo_cpp)
@@ -36,7 +37,6 @@ if(NOT TALO_SANITIZE AND NOT TALO_BUILD_FUZZ AND CMAKE_BUILD_TYPE IN_LIST TALO_H
   endif()
   add_compile_options(${talo_cpp} ${talo_cxx})
   add_link_options(${talo_ld})
-  set(TALO_HARDENED ON)
   check_pie_supported(LANGUAGES CXX)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   list(JOIN talo_cpp " " talo_cpp_text)

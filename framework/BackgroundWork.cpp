@@ -49,6 +49,9 @@ void ShowProgress(Running& job, const std::string& what) {
     job.bar = new QProgressBar(bar);
     job.bar->setRange(0, kProgressSteps);
     job.bar->setMaximumWidth(200);
+    // No taller than the text beside it, so that the window's layout stays as it is.
+    job.bar->setMaximumHeight(job.label->sizeHint().height());
+    job.bar->setTextVisible(false);
     bar->addWidget(job.label);
     bar->addWidget(job.bar);
     job.timer = new QTimer(bar);

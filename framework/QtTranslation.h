@@ -2,6 +2,7 @@
 // Qt's own texts (file and print dialogs, the overwrite question, message-box
 // buttons) in Korean, the language of the program's resources, whatever the locale.
 
-// Loads Qt's Korean translation (qtbase_ko, from Qt's translations folder) into the
-// application; false when it is not installed, and Qt then speaks English.
+// Makes Korean the default locale (dates and numbers in Qt's dialogs) and loads Qt's
+// Korean translation (qtbase_ko, from Qt's translations folder) into the
+// application; false when that is not installed, and Qt's words are then English.
 bool InstallQtTranslation();

@@ -31,6 +31,7 @@ public:
         viewport()->setAutoFillBackground(false);
         viewport()->setBackgroundRole(QPalette::Base);
         viewport()->setMouseTracking(true);
+        viewport()->setAcceptDrops(true);
         setFrameShape(QFrame::NoFrame);
         setAcceptDrops(true);
     }

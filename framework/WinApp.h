@@ -32,6 +32,9 @@ public:
     CWnd* m_pMainWnd = nullptr;
     std::string m_pszAppName;
     std::string m_pszRegistryKey;
+    // The settings file's name under the registry key's folder; the application's
+    // name while empty.
+    std::string m_pszProfileName;
     // The parameters after the program name, as the bytes given (TaloMain sets them).
     std::vector<std::string> m_commandLineParams;
 

@@ -27,7 +27,8 @@ namespace {
 // The profile: the user's settings under organisation = registry key, application = name.
 std::unique_ptr<QSettings> OpenProfile(const CWinApp& app) {
     const std::string& organisation = app.m_pszRegistryKey.empty() ? app.m_pszAppName : app.m_pszRegistryKey;
-    return std::make_unique<QSettings>(QString::fromStdString(organisation), QString::fromStdString(app.m_pszAppName));
+    const std::string& name = app.m_pszProfileName.empty() ? app.m_pszAppName : app.m_pszProfileName;
+    return std::make_unique<QSettings>(QString::fromStdString(organisation), QString::fromStdString(name));
 }
 
 CFrameWnd* MainFrame() {

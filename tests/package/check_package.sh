@@ -3,8 +3,8 @@
 # root and checks what it holds: the file list, stripped programs, the dependencies,
 # hardening of the programs, the dependencies, the changelog, an unpacked talo-image
 # that runs, and lintian's verdict where lintian is installed (no error or warning).
-# Usage: check_package.sh BUILD_DIR VERSION [hardened|unhardened]: the programs of a
-# sanitizer or debug build are not hardened, and are not held to it. Exit 77 (skipped)
+# Usage: check_package.sh BUILD_DIR VERSION [hardened|unhardened]. A sanitizer or Debug
+# build is not hardened, so its programs' hardening is not looked at. Exit 77 (skipped)
 # without dpkg-deb.
 set -euo pipefail
 build=$1
@@ -55,7 +55,7 @@ done
 # Debian's hardening: position-independent, relocations read-only and bound at start,
 # the stack protector and fortified functions.
 for program in talo talo-image; do
-  [ "$hardening" = hardened ] || { echo "note: a build without the hardening flags; $program not held to them"; continue; }
+  [ "$hardening" = hardened ] || { echo "hardening not checked: the build is not hardened"; break; }
   elf="$scratch/root/usr/bin/$program"
   readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "$program is not position-independent"
   readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no read-only relocations (-z relro)"

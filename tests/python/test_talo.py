@@ -54,6 +54,27 @@ def test_jpeg_is_written_and_read_as_talo_image_does(tmp_path):
     back = talo.load(tmp_path / "ours.jpg")
     assert np.array_equal(back, talo.load(tmp_path / "back.bmp"))
     assert np.abs(back.astype(int) - smooth).mean() < 2
+    talo.save(tmp_path / "q50.jpg", smooth, quality=50)
+    status, _, err = run_tool("convert", str(tmp_path / "smooth.bmp"), str(tmp_path / "tools50.jpg"), "--quality", "50")
+    assert status == 0, err
+    assert (tmp_path / "q50.jpg").read_bytes() == (tmp_path / "tools50.jpg").read_bytes()
+
+
+def test_raw_data_is_read_with_its_size_as_talo_image_reads_it(tmp_path):
+    grey = bytes((7 * i) % 256 for i in range(5 * 3)) + b"extra"
+    (tmp_path / "scan.raw").write_bytes(grey)
+    status, _, err = run_tool("convert", str(tmp_path / "scan.raw"), str(tmp_path / "scan.bmp"), "--size", "5x3")
+    assert status == 0, err
+    for source in (tmp_path / "scan.raw", grey):
+        picture = talo.load(source, size=(5, 3))
+        assert np.array_equal(picture, talo.load(tmp_path / "scan.bmp"))
+        assert picture[1, 2].tolist() == [49, 49, 49]  # byte 7 of the rows, top row first
+    with pytest.raises(talo.Error) as unsized:
+        talo.load(tmp_path / "scan.raw")
+    assert unsized.value.code == "needs_size"
+    with pytest.raises(talo.Error) as short:
+        talo.load(grey, size=(5, 5))
+    assert short.value.code == "truncated"
 
 
 def test_a_picture_loads_as_talo_image_converts_it(tmp_path):
@@ -81,6 +102,32 @@ def test_arrays_of_any_layout_give_the_same_file(tmp_path):
         talo.save(out, array)
         assert out.read_bytes() == reference.read_bytes(), name
         assert np.array_equal(talo.histogram(array), talo.histogram(picture)), name
+
+
+def test_a_shared_picture_is_read_and_written_where_it_lies(tmp_path):
+    """copy=False views the decoder's own rows: the same pixels, no data of its own,
+    and every function gives what it gives for a copy."""
+    for sample in SAMPLES:
+        copied = talo.load(sample)
+        shared = talo.load(sample, copy=False)
+        assert not shared.flags["OWNDATA"] and shared.strides[0] < 0
+        assert np.array_equal(shared, copied)
+        assert np.array_equal(talo.histogram(shared), talo.histogram(copied))
+        assert talo.stats(shared) == talo.stats(copied)
+        for convert in (talo.rgb_to_ycbcr, talo.ycbcr_to_rgb):
+            from_shared = convert(shared)
+            assert not from_shared.flags["OWNDATA"]  # shared in, shared out
+            assert np.array_equal(from_shared, convert(copied))
+            assert np.array_equal(convert(shared[1:, ::2]), convert(copied[1:, ::2]))  # a slice is copied
+        talo.save(tmp_path / "shared.png", shared)
+        talo.save(tmp_path / "copied.png", copied)
+        assert (tmp_path / "shared.png").read_bytes() == (tmp_path / "copied.png").read_bytes()
+    # Writing into the view changes the picture that is counted and saved.
+    shared = talo.load(SAMPLES[0], copy=False)
+    shared[0, 0] = [1, 2, 3]
+    talo.save(tmp_path / "changed.bmp", shared)
+    assert talo.load(tmp_path / "changed.bmp")[0, 0].tolist() == [1, 2, 3]
+    assert talo.histogram(shared)[0, 1] == talo.histogram(talo.load(tmp_path / "changed.bmp"))[0, 1]
 
 
 BMP_HEADER_ONLY = (b"BM" + (70).to_bytes(4, "little") + bytes(4) + (54).to_bytes(4, "little")
@@ -134,6 +181,9 @@ def test_wrong_arrays_and_arguments_raise():
         (TypeError, lambda: talo.load(42)),
         (ValueError, lambda: talo.stats(np.full((3, 256), -1))),
         (ValueError, lambda: talo.stats(np.zeros((3, 255), dtype=np.int64))),
+        (ValueError, lambda: talo.load(b"\0" * 4, size=(0, 4))),
+        (ValueError, lambda: talo.save("x.png", np.zeros((1, 1, 3), dtype=np.uint8), quality=80)),
+        (ValueError, lambda: talo.save("x.jpg", np.zeros((1, 1, 3), dtype=np.uint8), quality=101)),
     ]
     for expected, call in cases:
         with pytest.raises(expected):

@@ -1,8 +1,10 @@
 // Qt's own texts in Korean once its translation is loaded.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -32,4 +34,13 @@ TEST(QtTranslation, MessageBoxButtonsSpeakKorean) {
         ASSERT_NE(box.button(c.button), nullptr);
         EXPECT_EQ(box.button(c.button)->text().toStdString(), c.text);
     }
+}
+
+// Dates in Qt's file dialog follow the Korean interface whatever the user's locale.
+TEST(QtTranslation, TheDefaultLocaleIsKoreanSoDatesAreToo) {
+    EnsureQtApp();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    InstallQtTranslation();  // the locale is set even where the translation is missing
+    EXPECT_EQ(QLocale().language(), QLocale::Korean);
+    EXPECT_EQ(QLocale().toString(QDate(2027, 1, 1), QLocale::LongFormat).toStdString(), "2027년 1월 1일 금요일");
 }
