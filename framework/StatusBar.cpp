@@ -45,8 +45,10 @@ public:
         m_width = QFontMetrics(font()).horizontalAdvance(widest) + kPanePadding;
     }
     QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    // Never narrower than the text it shows now.
     QSize minimumSizeHint() const override {
-        return {std::min(m_width, kNarrowestPane), QLabel::minimumSizeHint().height()};
+        const QSize text = QLabel::minimumSizeHint();
+        return {std::max(std::min(m_width, kNarrowestPane), text.width() + kPanePadding), text.height()};
     }
 
 private:
