@@ -7,8 +7,6 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/BarHeight.h"
-#include "analysis/HistogramSum.h"
 #include "platform/ParallelRows.h"
 
 namespace {
@@ -115,12 +113,12 @@ void AddLanes(LaneTables& lanes, Totals& totals) {
     }
 }
 
-// Counts stored rows [begin, end) into totals.
-void CountRows(const CRgbImage& source, std::size_t begin, std::size_t end, Totals& totals) {
-    const std::size_t width = static_cast<std::size_t>(source.GetWidth());
+// Counts columns [left, left + width) of stored rows [begin, end) into totals.
+void CountRows(const CRgbImage& source, std::size_t left, std::size_t width, std::size_t begin, std::size_t end,
+               Totals& totals) {
     const std::size_t stride = static_cast<std::size_t>(source.GetStride());
     LaneTables lanes{};
-    const std::uint8_t* const pixels = source.GetPixels();
+    const std::uint8_t* const pixels = source.GetPixels() + left * 3;
     // A lane entry counts at most the pixels seen since the last flush; flushing
     // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
     std::uint64_t sinceFlush = 0;
@@ -145,18 +143,23 @@ void CountRows(const CRgbImage& source, std::size_t begin, std::size_t end, Tota
 // saturates at the 32-bit limit, which only images of more than 2^31 - 1 pixels reach.
 // Large pictures are counted a range of rows per thread, and the ranges' tallies
 // added: a sum does not depend on how it is split.
-ChannelCounts Count(const CRgbImage& source) {
+ChannelCounts Count(const CRgbImage& source, const PixelRegion& wanted) {
     Totals totals{};
-    const std::size_t width = static_cast<std::size_t>(source.GetWidth());
-    const std::size_t height = static_cast<std::size_t>(source.GetHeight());
-    if (width != 0 && height != 0) {
-        const std::size_t ranges = talo::RangesFor(height, static_cast<std::size_t>(source.GetStride()));
+    const PixelRegion region = ClipRegion(wanted, source.GetWidth(), source.GetHeight());
+    if (!region.Empty()) {
+        const std::size_t left = static_cast<std::size_t>(region.x);
+        const std::size_t width = static_cast<std::size_t>(region.width);
+        const std::size_t rows = static_cast<std::size_t>(region.height);
+        // Stored rows run bottom-up: the region's top-down rows [y, y + height) are
+        // stored rows [first, first + height).
+        const std::size_t first = static_cast<std::size_t>(source.GetHeight() - region.y - region.height);
+        const std::size_t ranges = talo::RangesFor(rows, width * 3);
         if (ranges == 1) {
-            CountRows(source, 0, height, totals);
+            CountRows(source, left, width, first, first + rows, totals);
         } else {
             std::vector<Totals> partial(ranges);
-            talo::ForEachRange(height, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
-                CountRows(source, begin, end, partial[index]);
+            talo::ForEachRange(rows, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
+                CountRows(source, left, width, first + begin, first + end, partial[index]);
             });
             for (const Totals& part : partial) {
                 for (std::size_t c = 0; c < 3; ++c) {
@@ -176,68 +179,10 @@ ChannelCounts Count(const CRgbImage& source) {
     return counts;
 }
 
-using Totals64 = std::array<std::uint64_t, 256>;
-
-// Largest minus smallest count over all 256 entries, zeros included.
-std::uint64_t Range(const Totals64& table) {
-    const auto [smallest, largest] = std::minmax_element(table.begin(), table.end());
-    return *largest - *smallest;
-}
-
-// The bar heights of the counts, 0 to 256.
-Table Heights(const Totals64& table) {
-    const std::uint64_t range = std::min<std::uint64_t>(Range(table), INT64_MAX);
-    Table heights{};
-    for (std::size_t v = 0; v < table.size(); ++v) {
-        heights[v] = talo::BarHeight(static_cast<std::int64_t>(std::min<std::uint64_t>(table[v], INT64_MAX)),
-                                     static_cast<std::int64_t>(range));
-    }
-    return heights;
-}
-
-// Draws one bar per column, growing up from the bottom row in the given colour. The
-// bottom picture row is the first stored row, so a bar of height h covers stored rows
-// 0 to h - 1.
-void DrawBars(CRgbImage& chart, const Table& heights, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    std::uint8_t* const pixels = chart.GetPixels();
-    const std::size_t stride = static_cast<std::size_t>(chart.GetStride());
-    for (std::size_t x = 0; x < heights.size(); ++x) {
-        const std::int32_t height = std::clamp(heights[x], 0, talo::kChartSide);
-        for (std::int32_t row = 0; row < height; ++row) {
-            std::uint8_t* const p = pixels + static_cast<std::size_t>(row) * stride + x * 3;
-            p[0] = blue;
-            p[1] = green;
-            p[2] = red;
-        }
-    }
-}
-
 }  // namespace
 
-ChannelCounts CountChannels(const CRgbImage& source) { return Count(source); }
-
-void BuildHistogramCharts(const CRgbImage& source, CRgbImage& red, CRgbImage& green, CRgbImage& blue) {
-    // Counted before any chart is sized, so the source may even be one of the charts.
-    ChannelTotals totals;
-    AddCounts(totals, Count(source));
-    BuildHistogramCharts(totals, red, green, blue);
+ChannelCounts CountChannels(const CRgbImage& source) {
+    return Count(source, WholePicture(source.GetWidth(), source.GetHeight()));
 }
 
-void BuildHistogramCharts(const ChannelTotals& totals, CRgbImage& red, CRgbImage& green, CRgbImage& blue) {
-    const Table redHeights = Heights(totals.red);
-    const Table greenHeights = Heights(totals.green);
-    const Table blueHeights = Heights(totals.blue);
-
-    red.Create(talo::kChartSide, talo::kChartSide);
-    green.Create(talo::kChartSide, talo::kChartSide);
-    blue.Create(talo::kChartSide, talo::kChartSide);
-
-    // All three blanked before any bar is drawn, so charts passed twice still end up
-    // as the fixed order (red, green, blue bars) leaves them.
-    red.Clear();
-    green.Clear();
-    blue.Clear();
-    DrawBars(red, redHeights, 255, 0, 0);
-    DrawBars(green, greenHeights, 0, 255, 0);
-    DrawBars(blue, blueHeights, 0, 0, 255);
-}
+ChannelCounts CountChannels(const CRgbImage& source, const PixelRegion& region) { return Count(source, region); }

@@ -1,5 +1,23 @@
 #include "analysis/HistogramCsv.h"
 
+#include <array>
+#include <cstdint>
+
+namespace {
+
+template <typename Count>
+std::string Csv(const char* header, const std::array<Count, 256>& first, const std::array<Count, 256>& second,
+                const std::array<Count, 256>& third) {
+    std::string text = std::string(header) + '\n';
+    for (std::size_t v = 0; v < first.size(); ++v) {
+        text += std::to_string(v) + ',' + std::to_string(first[v]) + ',' + std::to_string(second[v]) + ',' +
+                std::to_string(third[v]) + '\n';
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string HistogramCsv(const ChannelCounts& counts) {
     ChannelTotals totals;
     AddCounts(totals, counts);
@@ -7,10 +25,7 @@ std::string HistogramCsv(const ChannelCounts& counts) {
 }
 
 std::string HistogramCsv(const ChannelTotals& totals) {
-    std::string text = "value,red,green,blue\n";
-    for (std::size_t v = 0; v < totals.red.size(); ++v) {
-        text += std::to_string(v) + ',' + std::to_string(totals.red[v]) + ',' + std::to_string(totals.green[v]) + ',' +
-                std::to_string(totals.blue[v]) + '\n';
-    }
-    return text;
+    return Csv("value,red,green,blue", totals.red, totals.green, totals.blue);
 }
+
+std::string HistogramCsv(const YCbCrCounts& counts) { return Csv("value,y,cb,cr", counts.y, counts.cb, counts.cr); }

@@ -19,6 +19,7 @@ public:
     int OnCreate(CREATESTRUCT* cs) override;
 
     const CStatusBar& GetStatusBar() const { return m_statusBar; }
+    CStatusBar& GetStatusBar() { return m_statusBar; }
     const CToolBar& GetToolBar() const { return m_toolBar; }
 
     TALO_DECLARE_COMMAND_TABLE()

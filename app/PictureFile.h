@@ -25,7 +25,10 @@ std::string KoreanCause(FormatCode code);
 std::string CannotOpenPictureMessage(const std::string& path, const FormatResult& result);
 
 // The open dialog's filters: every format the window reads, BMP alone, all files.
+// clang-format off
 inline constexpr const char* kPictureOpenFilter =
-    "영상 "
-    "파일(*.bmp;*.png;*.jpg;*.jpeg;*.jpe;*.pnm;*.ppm;*.pgm;*.raw)|*.bmp;*.png;*.jpg;*.jpeg;*.jpe;*.pnm;*.ppm;*.pgm;*"
-    ".raw|Bmp Files(*.bmp)|*.bmp|All Files(*.*)|*.*||";
+    "영상 파일(*.bmp;*.png;*.jpg;*.jpeg;*.jpe;*.pnm;*.ppm;*.pgm;*.raw)|"
+        "*.bmp;*.png;*.jpg;*.jpeg;*.jpe;*.pnm;*.ppm;*.pgm;*.raw|"
+    "Bmp Files(*.bmp)|*.bmp|"
+    "All Files(*.*)|*.*||";
+// clang-format on

@@ -14,7 +14,6 @@
 #include <cassert>
 #include <cmath>
 
-#include "analysis/Histogram.h"
 #include "app/PictureFile.h"
 #include "app/TALODoc.h"
 #include "formats/ImageCodec.h"
@@ -84,7 +83,7 @@ TALO_BEGIN_COMMAND_TABLE(CTALOView, CScrollView)
     TALO_COMMAND_WITH_UPDATE(ID_INDICATOR_ZOOM, nullptr, &CTALOView::OnUpdateZoomPane)
 TALO_END_COMMAND_TABLE()
 
-CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()) {}
+CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()), m_workbench(*this) {}
 
 CTALOView::~CTALOView() {
     // Work on this view's pictures ends before they go.
@@ -106,6 +105,7 @@ bool CTALOView::PreCreateWindow(CREATESTRUCT& cs) { return CScrollView::PreCreat
 
 void CTALOView::OnInitialUpdate() {
     CScrollView::OnInitialUpdate();
+    m_workbench.Attach(GetWidget());
     UpdateExtent();
     // A document the framework opened from a file (command line, recent-file entry)
     // shows that file's picture; the frame's caption stays the framework's.
@@ -115,7 +115,12 @@ void CTALOView::OnInitialUpdate() {
 }
 
 CViewLayout CTALOView::GetLayout() const {
-    return CViewLayout(m_image->GetWidth(), m_image->GetHeight(), m_histRed.GetWidth() > 0, m_zoom);
+    return CViewLayout(m_image->GetWidth(), m_image->GetHeight(), m_workbench.Pane().Shown(), m_zoom,
+                       CHistogramPane::LabelsHeight());
+}
+
+CViewLayout CTALOView::GetPageLayout() const {
+    return CViewLayout(m_image->GetWidth(), m_image->GetHeight(), m_workbench.Pane().Shown(), m_zoom);
 }
 
 CSize CTALOView::GetDrawnSize() const {
@@ -132,7 +137,8 @@ void CTALOView::UpdateExtent() {
 void CTALOView::OnPrepareDC(QPainter& painter, CPrintInfo* info) {
     CScrollView::OnPrepareDC(painter, info);
     if (info == nullptr) return;
-    const PageFit fit = FitOnPage(GetDrawnSize(), info->m_rectDraw);
+    const ViewRect page = GetPageLayout().Extent();
+    const PageFit fit = FitOnPage({ToInt(page.width), ToInt(page.height)}, info->m_rectDraw);
     painter.translate(fit.origin);
     painter.scale(fit.scale, fit.scale);
 }
@@ -144,22 +150,36 @@ void CTALOView::OnDraw(CDrawingSurface* dc) {
     document->AssertValid();
 #endif
     const CViewLayout layout = GetLayout();
+    DrawPictureAndCharts(dc, layout);
+    if (auto* qt = dynamic_cast<CQtSurface*>(dc)) m_workbench.Paint(qt->GetPainter(), layout);
+}
+
+void CTALOView::OnPrint(CDrawingSurface* dc, CPrintInfo* /*info*/) { DrawPictureAndCharts(dc, GetPageLayout()); }
+
+void CTALOView::DrawPictureAndCharts(CDrawingSurface* dc, const CViewLayout& layout) const {
     const ViewRect picture = layout.Picture();
     auto* qt = dynamic_cast<CQtSurface*>(dc);
-    // A shrunk picture is averaged, from the pyramid level just larger than it shows.
-    const CRgbImage* source = m_image.get();
+    // A shrunk picture is averaged, from the pyramid level just larger than it shows;
+    // a plane shown in its place is averaged from its own pixels.
+    const CRgbImage* source = &m_workbench.ShownPicture();
     if (qt != nullptr) {
         qt->SetShrinkByAverage(true);
         const double ratio = qt->GetPainter().device()->devicePixelRatioF();
-        if (const CRgbImage* level = m_pyramid.LevelFor(m_zoom * ratio)) source = level;
+        if (source == m_image.get()) {
+            if (const CRgbImage* level = m_pyramid.LevelFor(m_zoom * ratio)) source = level;
+        }
     }
     source->Draw(dc, 0, 0, ToInt(picture.width), ToInt(picture.height));
     if (qt != nullptr) qt->SetShrinkByAverage(false);
-    const CRgbImage* charts[] = {&m_histRed, &m_histGreen, &m_histBlue};
     for (int i = 0; i < CViewLayout::kCharts; ++i) {
         const ViewRect r = layout.Chart(i);
-        charts[i]->Draw(dc, ToInt(r.x), ToInt(r.y), ToInt(r.width), ToInt(r.height));
+        m_workbench.Pane().Chart(i).Draw(dc, ToInt(r.x), ToInt(r.y), ToInt(r.width), ToInt(r.height));
     }
+}
+
+bool CTALOView::OnCmdMsg(unsigned id, CCmdUI* ui) {
+    if (m_workbench.OnCmdMsg(id, ui)) return true;
+    return CScrollView::OnCmdMsg(id, ui);
 }
 
 bool CTALOView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
@@ -233,9 +253,6 @@ bool CTALOView::LoadPicture(const std::string& path, LoadOrigin origin) {
         }
         m_image = std::move(job->picture);
         m_pyramid = std::move(job->pyramid);
-        m_histRed.Clear();
-        m_histGreen.Clear();
-        m_histBlue.Clear();
         m_picturePath = job->path;
         m_storedEncoding = DescribeStoredPicture(job->facts);
         CWnd* main = AfxGetMainWnd();
@@ -244,6 +261,8 @@ bool CTALOView::LoadPicture(const std::string& path, LoadOrigin origin) {
         if (origin == LoadOrigin::Command && main != nullptr) main->SetWindowText(ShownName(job->path));
         m_shownCaption = main != nullptr ? main->GetWindowText() : std::string();
         m_shownDocumentPath = document != nullptr ? document->GetPathName() : std::string();
+        // The charts are blanked, or counted again when that is asked for after an open.
+        m_workbench.PictureOpened();
         UpdateExtent();
         Invalidate(true);
     };
@@ -284,25 +303,7 @@ void CTALOView::OnCancelWork() { CBackgroundWork::CancelRunning(); }
 
 void CTALOView::OnUpdateCancelWork(CCmdUI* ui) { ui->Enable(CBackgroundWork::IsRunning()); }
 
-void CTALOView::OnHistogram() {
-    struct Charts {
-        CRgbImage red, green, blue;
-    };
-    const CRgbImage* picture = m_image.get();
-    auto charts = std::make_shared<Charts>();
-    const auto work = [picture, charts](talo::JobProgress&) {
-        BuildHistogramCharts(*picture, charts->red, charts->green, charts->blue);
-    };
-    const auto done = [this, charts](bool cancelled) {
-        if (cancelled) return;
-        m_histRed = charts->red;
-        m_histGreen = charts->green;
-        m_histBlue = charts->blue;
-        UpdateExtent();
-        Invalidate(true);
-    };
-    CBackgroundWork::Start("히스토그램을 세는 중", work, done, GetWidget());
-}
+void CTALOView::OnHistogram() { m_workbench.CountRgb(); }
 
 bool CTALOView::OnDropFiles(const std::vector<std::string>& paths) {
     if (paths.empty() || CBackgroundWork::IsRunning()) return false;

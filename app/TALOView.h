@@ -9,14 +9,17 @@
 // A picture that cannot be opened changes nothing shown: the old picture, its charts
 // and the window's title stay. The status bar shows the zoom, the picture's size and
 // stored encoding, and the picture pixel under the pointer with its RGB and YCbCr
-// values. Printed pages show the picture and charts shrunk to fit the page when they
-// are larger.
+// values. Around the charts its histogram workbench (app/HistogramWorkbench.h) adds
+// ticks and statistics, other scales, Y/Cb/Cr, a region, one plane of the picture,
+// export and copy. Printed pages show the picture and charts (without the ticks and
+// statistics) shrunk to fit the page when they are larger.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/HistogramWorkbench.h"
 #include "app/PicturePyramid.h"
 #include "app/ViewLayout.h"
 #include "framework/ScrollView.h"
@@ -37,7 +40,13 @@ public:
     bool PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
     // The picture at the zoom, the three charts at 256 x 256 under it.
+    // On screen also the selection, and ticks and statistics under the charts; the
+    // picture may be one plane of it.
     void OnDraw(CDrawingSurface* dc) override;
+    // A page shows the picture and the charts alone.
+    void OnPrint(CDrawingSurface* dc, CPrintInfo* info) override;
+    // The workbench first, then the view's own table and the rest of the route.
+    bool OnCmdMsg(unsigned id, CCmdUI* ui) override;
     // On a printed page: scaled down to fit the page, never up, centred across its top.
     void OnPrepareDC(QPainter& painter, CPrintInfo* info = nullptr) override;
     bool OnPreparePrinting(CPrintInfo* info) override;
@@ -79,14 +88,21 @@ public:
 
     // Read access for tests and tools.
     const CRgbImage& GetImage() const { return *m_image; }
-    const CRgbImage& GetRedChart() const { return m_histRed; }
-    const CRgbImage& GetGreenChart() const { return m_histGreen; }
-    const CRgbImage& GetBlueChart() const { return m_histBlue; }
+    const CRgbImage& GetRedChart() const { return m_workbench.Pane().Chart(0); }
+    const CRgbImage& GetGreenChart() const { return m_workbench.Pane().Chart(1); }
+    const CRgbImage& GetBlueChart() const { return m_workbench.Pane().Chart(2); }
+    CHistogramWorkbench& GetWorkbench() { return m_workbench; }
+    const CHistogramWorkbench& GetWorkbench() const { return m_workbench; }
+    // What the screen shows, the charts' ticks and statistics included; a page shows
+    // the same without them.
     CViewLayout GetLayout() const;
+    CViewLayout GetPageLayout() const;
 
     // The size of what OnDraw paints: the picture at the zoom, and the row of charts
-    // under it once built.
+    // with their ticks and statistics under it once built.
     CSize GetDrawnSize() const;
+    // The extent after the picture, the charts or the zoom changed.
+    void UpdateExtent();
 
     TALO_DECLARE_COMMAND_TABLE()
 
@@ -105,14 +121,12 @@ protected:
     // work runs and nothing was started.
     bool LoadPicture(const std::string& path, LoadOrigin origin);
     void StepPicture(int direction);
-    // The extent after the picture, the charts or the zoom changed.
-    void UpdateExtent();
+    // The picture (or its plane) and the charts, at the places of layout.
+    void DrawPictureAndCharts(CDrawingSurface* dc, const CViewLayout& layout) const;
 
     std::unique_ptr<CRgbImage> m_image;
     CPicturePyramid m_pyramid;
-    CRgbImage m_histRed;
-    CRgbImage m_histGreen;
-    CRgbImage m_histBlue;
+    CHistogramWorkbench m_workbench;
     // The file m_image was read from, which the save dialog offers; empty while none.
     std::string m_picturePath;
     // How the file stored the picture, for the status bar.

@@ -26,11 +26,13 @@ std::int64_t Scaled(std::int64_t side, double zoom) {
 
 }  // namespace
 
-CViewLayout::CViewLayout(std::int32_t pictureWidth, std::int32_t pictureHeight, bool charts, double zoom)
+CViewLayout::CViewLayout(std::int32_t pictureWidth, std::int32_t pictureHeight, bool charts, double zoom,
+                         int chartLabelsHeight)
     : m_width(std::max(pictureWidth, 0)),
       m_height(std::max(pictureHeight, 0)),
       m_charts(charts),
-      m_zoom(std::clamp(zoom, kMinZoom, kMaxZoom)) {
+      m_zoom(std::clamp(zoom, kMinZoom, kMaxZoom)),
+      m_labelsHeight(charts ? std::max(chartLabelsHeight, 0) : 0) {
     if (m_width == 0 || m_height == 0) m_width = m_height = 0;
 }
 
@@ -41,11 +43,16 @@ ViewRect CViewLayout::Chart(int index) const {
     return {std::int64_t{index} * kChartSide, Picture().height, kChartSide, kChartSide};
 }
 
+ViewRect CViewLayout::ChartLabels() const {
+    if (!m_charts) return {};
+    return {0, Picture().height + kChartSide, std::int64_t{kCharts} * kChartSide, m_labelsHeight};
+}
+
 ViewRect CViewLayout::Extent() const {
     if (m_width == 0 && !m_charts) return {};
     const ViewRect picture = Picture();
     const std::int64_t chartsWidth = m_charts ? std::int64_t{kCharts} * kChartSide : 0;
-    return {0, 0, std::max(picture.width, chartsWidth), picture.height + (m_charts ? kChartSide : 0)};
+    return {0, 0, std::max(picture.width, chartsWidth), picture.height + (m_charts ? kChartSide + m_labelsHeight : 0)};
 }
 
 std::optional<ViewPoint> CViewLayout::PicturePixelAt(double viewX, double viewY) const {

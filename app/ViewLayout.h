@@ -2,7 +2,8 @@
 // CViewLayout: where the image view puts what it draws, in view pixels (logical
 // units): the picture at the top-left corner at the current zoom, and under it the
 // chart row, three 256 x 256 charts side by side at their own size whatever the
-// zoom. The scrollable extent is what is drawn; nothing while there is nothing.
+// zoom, with a band of the charts' labels (ticks and statistics) under them when one
+// is asked for. The scrollable extent is what is drawn; nothing while there is nothing.
 // It also maps a point of the view back to the picture pixel under it.
 
 #include <cstdint>
@@ -27,13 +28,16 @@ public:
     static constexpr double kMaxZoom = 32.0;
 
     CViewLayout() = default;
-    CViewLayout(std::int32_t pictureWidth, std::int32_t pictureHeight, bool charts, double zoom);
+    CViewLayout(std::int32_t pictureWidth, std::int32_t pictureHeight, bool charts, double zoom,
+                int chartLabelsHeight = 0);
 
     double Zoom() const { return m_zoom; }
     // The picture at the zoom: each side rounded, at least one pixel while there is a picture.
     ViewRect Picture() const;
     // Chart i (0 red, 1 green, 2 blue) under the picture; empty without charts.
     ViewRect Chart(int index) const;
+    // The band of labels under the charts, as wide as the three; empty without charts.
+    ViewRect ChartLabels() const;
     // Everything drawn: the extent of the scroll view.
     ViewRect Extent() const;
     // The picture pixel under a view point, none outside the picture.
@@ -50,4 +54,5 @@ private:
     std::int64_t m_width = 0, m_height = 0;
     bool m_charts = false;
     double m_zoom = 1.0;
+    std::int64_t m_labelsHeight = 0;
 };

@@ -1,5 +1,5 @@
-// What a crash-safe save costs: SaveBmp replacing an existing file (the temporary file
-// flushed before its rename, the folder after) beside write() + fsync() of the same
+// What a crash-safe save costs: SaveBmp replacing an existing file (the unnamed file
+// flushed before it is linked in and renamed, the folder after) beside write() + fsync() of the same
 // bytes into a new file, and each without its flushes: SaveBmp creating a new file
 // and a plain write(). The files live in a temporary folder on the file system of
 // $TMPDIR (or /tmp), whose kind the context names, since flushes cost what the disk

@@ -31,9 +31,10 @@ constexpr OptionSpec kJsonOption{"--json", false};
 constexpr OptionSpec kChartsOption{"--charts", true};
 constexpr OptionSpec kToOption{"--to", true};
 constexpr OptionSpec kSumOption{"--sum", false};
-constexpr std::array kOptions{kCsvOption, kStatsOption,     kJsonOption,      kChartsOption,
-                              kToOption,  kFromOption,      kSizeOption,      kMaxPixelsOption,
-                              kSumOption, kFilesFromOption, kOutputDirOption, kNoSyncOption};
+constexpr OptionSpec kScaleOption{"--scale", true};
+constexpr std::array kOptions{kCsvOption,       kStatsOption,     kJsonOption,  kChartsOption,    kToOption,
+                              kScaleOption,     kFromOption,      kSizeOption,  kMaxPixelsOption, kSumOption,
+                              kFilesFromOption, kOutputDirOption, kNoSyncOption};
 
 enum class TextKind { Table, Csv, Statistics, Json };
 
@@ -44,15 +45,16 @@ struct HistogramRun {
     std::optional<std::string> prefix;    // the charts of the one input, or of the sum
     std::optional<std::string> chartDir;  // each input's charts, in a batch
     ImageFormat chartType = ImageFormat::Bmp;
+    ChartScale scale = ChartScale::Range;
 };
 
 // PREFIX-red.bmp, PREFIX-green.bmp and PREFIX-blue.bmp (or .png), all three or none.
-bool WriteCharts(const ChannelTotals& totals, const std::string& prefix, ImageFormat type,
+bool WriteCharts(const ChannelTotals& totals, const std::string& prefix, ImageFormat type, ChartScale scale,
                  const CFileReplacement::Durability& durability) {
     CRgbImage red;
     CRgbImage green;
     CRgbImage blue;
-    BuildHistogramCharts(totals, red, green, blue);
+    BuildHistogramCharts(totals, red, green, blue, scale);
     const std::string ending = std::string(".") + FormatWord(type);
     const std::array outputs{
         ImageOutput{prefix + "-red" + ending, &red, type},
@@ -136,6 +138,14 @@ std::optional<HistogramRun> RunOfArgs(const CParsedArgs& args) {
         if (!type) return std::nullopt;
         run.chartType = *type;
     }
+    if (const auto scaleWord = args.Value(kScaleOption.name)) {
+        if (!run.prefix && !run.chartDir) {
+            return usage("--scale sets the charts' scale; give --charts or --output-dir too");
+        }
+        const auto scale = ChartScaleFromWord(*scaleWord);
+        if (!scale) return usage("--scale takes range, max or log, not '" + *scaleWord + "'");
+        run.scale = *scale;
+    }
     return run;
 }
 
@@ -185,14 +195,14 @@ int RunHistogram(const CParsedArgs& args) {
         // Charts first: a table is printed only for an input that fully succeeded.
         const std::optional<std::string> prefix =
             run->chartDir ? std::optional(OutputPathIn(*run->chartDir, in, "")) : run->prefix;
-        if (prefix && !WriteCharts(totals, *prefix, run->chartType, durability.ForCommit())) return outcome;
+        if (prefix && !WriteCharts(totals, *prefix, run->chartType, run->scale, durability.ForCommit())) return outcome;
         outcome.out = TextOfInput(*run, in, image, totals);
         outcome.failed = false;
         return outcome;
     });
     bool written = true;
     if (run->sum) {
-        if (run->prefix) written = WriteCharts(sum, *run->prefix, run->chartType, durability.ForCommit());
+        if (run->prefix) written = WriteCharts(sum, *run->prefix, run->chartType, run->scale, durability.ForCommit());
         if (written) WriteStandardOutputText(TextOfSum(*run, counted, sum));
     }
     const bool flushed = durability.Finish();
@@ -205,7 +215,8 @@ int RunHistogram(const CParsedArgs& args) {
 const CommandInfo kHistogramCommand{
     "histogram",
     "histogram IN... [--sum] [--csv | --stats | --json] [--charts PREFIX | --output-dir DIR]\n"
-    "       [--to TYPE] [--files-from FILE] [--no-sync] [--from TYPE] [--size WxH] [--max-pixels N]",
+    "       [--to TYPE] [--scale range|max|log] [--files-from FILE] [--no-sync] [--from TYPE] [--size WxH]\n"
+    "       [--max-pixels N]",
     "print the colour counts or statistics of pictures or their sum; write charts",
     "Counts how often each value 0-255 occurs in the red, green and blue channels\n"
     "of IN (\"-\" for standard input) and prints the 256 counts of each, one value\n"
@@ -233,6 +244,11 @@ const CommandInfo kHistogramCommand{
     "                    name without its extension)\n"
     "  --to TYPE         the type of the charts: bmp, png, jpeg or pnm (BMP unless\n"
     "                    given)\n"
+    "  --scale range|max|log\n"
+    "                    how counts become bar heights, as in TALO's window: range\n"
+    "                    (the default) scales by the channel's largest minus smallest\n"
+    "                    count, max by its largest count, log by log(1 + count)\n"
+    "                    against log(1 + largest)\n"
     "  --files-from FILE more inputs: the names FILE lists (\"-\": standard input),\n"
     "                    separated by NUL bytes when it holds one, else by lines\n"
     "  --no-sync         do not flush the charts to disk (see convert)\n"

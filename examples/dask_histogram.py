@@ -88,6 +88,8 @@ def main(argv):
     parser.add_argument("--scheduler", metavar="ADDRESS", help="a running cluster's scheduler")
     parser.add_argument("--workers", type=int, default=None, help="workers of the local cluster")
     args = parser.parse_args(argv)
+    if args.workers is not None and args.workers < 1:
+        parser.error("--workers needs a count of at least 1")
     names = list(args.names)
     if args.files_from:
         names += read_list(args.files_from)
@@ -101,8 +103,12 @@ def main(argv):
         client = Client(args.scheduler)
         cluster = None
     else:
-        cluster = LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True,
-                               dashboard_address=None)
+        # One thread a worker, and the cores shared out among the workers, so that a
+        # large picture's rows do not ask every core of the machine once per worker.
+        cores = len(os.sched_getaffinity(0))
+        workers = args.workers or cores
+        cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                               dashboard_address=None, env={"TALO_THREADS": str(max(1, cores // workers))})
         client = Client(cluster)
     try:
         workers = max(1, len(client.scheduler_info()["workers"]))

@@ -51,10 +51,12 @@ struct EncodeOptions {
 // What a file holds as stored, as far as its header tells.
 struct ImageFacts {
     ImageFormat format = ImageFormat::Unknown;
-    std::optional<std::int64_t> width, height;  // as stored: a top-down BMP's height is negative
-    std::optional<int> bitCount;                // bits per pixel as stored
-    std::string encoding;                       // "none", "RLE8", "deflate", "baseline", ...
-    bool alphaIgnored = false;                  // the file has alpha, which pictures drop
+    // As stored: a top-down BMP's height is negative. A JPEG's are the picture's, after
+    // its EXIF orientation (which its encoding names).
+    std::optional<std::int64_t> width, height;
+    std::optional<int> bitCount;  // bits per pixel as stored
+    std::string encoding;         // "none", "RLE8", "deflate", "baseline", ...
+    bool alphaIgnored = false;    // the file has alpha, which pictures drop
 };
 
 class CImageCodec {

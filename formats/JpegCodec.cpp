@@ -26,8 +26,8 @@
 namespace {
 
 constexpr std::size_t kBlockBytes = 64 * 1024;
-constexpr unsigned kExifMarker = JPEG_APP0 + 1;
-constexpr unsigned kMaxMarkerBytes = 0xFFFF;
+constexpr int kExifMarker = JPEG_APP0 + 1;
+constexpr std::size_t kMaxSegmentBytes = 0xFFFF - 2;  // a segment's length field counts itself
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -97,6 +97,11 @@ struct Decompression {
     ErrorManager error{};
     Source source;
     bool created = false;
+    // The first EXIF segment's orientation; the segment is read into a buffer of its
+    // own, so that however many segments a file holds, they cost one.
+    std::vector<std::uint8_t> segment = std::vector<std::uint8_t>(kMaxSegmentBytes);
+    bool sawExif = false;
+    int orientation = 1;
 
     explicit Decompression(CFile& file) {
         info.err = jpeg_std_error(&error.pub);
@@ -117,13 +122,42 @@ struct Decompression {
     Decompression& operator=(const Decompression&) = delete;
 };
 
+// Reads an APP1 segment through the source; the first that holds EXIF data gives the
+// orientation. libjpeg would keep every segment it is asked to save, as many as a
+// file holds.
+boolean ReadExifSegment(j_decompress_ptr info) {
+    auto* d = static_cast<Decompression*>(info->client_data);
+    jpeg_source_mgr* source = info->src;
+    const auto next = [&]() -> std::uint8_t {
+        if (source->bytes_in_buffer == 0) (*source->fill_input_buffer)(info);
+        --source->bytes_in_buffer;
+        return *source->next_input_byte++;
+    };
+    const unsigned high = next();
+    const unsigned length = high << 8 | next();
+    if (length < 2) ERREXIT(info, JERR_BAD_LENGTH);
+    const std::size_t count = length - 2;
+    const bool wanted = !d->sawExif;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t byte = next();
+        if (wanted) d->segment[i] = byte;
+    }
+    constexpr std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (wanted && count >= sizeof kExif && std::equal(std::begin(kExif), std::end(kExif), d->segment.begin())) {
+        d->sawExif = true;
+        d->orientation = ExifOrientation({d->segment.data(), count});
+    }
+    return TRUE;
+}
+
 // The steps that call into libjpeg; each is false when libjpeg gave up.
 bool Create(Decompression& d) {
     if (setjmp(d.error.jump)) return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
     d.info.src = &d.source.pub;
-    jpeg_save_markers(&d.info, kExifMarker, kMaxMarkerBytes);
+    d.info.client_data = &d;
+    jpeg_set_marker_processor(&d.info, kExifMarker, ReadExifSegment);
     return true;
 }
 
@@ -157,15 +191,6 @@ FormatResult Failure(const Decompression& d) {
     return FormatResult::Failure(FormatCode::Corrupt, std::string("bad JPEG file: ") + d.error.message);
 }
 
-int OrientationOf(const jpeg_decompress_struct& info) {
-    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
-        if (marker->marker != kExifMarker) continue;
-        const int orientation = ExifOrientation({marker->data, marker->data_length});
-        if (orientation != 1) return orientation;
-    }
-    return 1;
-}
-
 bool IsCmyk(const jpeg_decompress_struct& info) {
     return info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
 }
@@ -173,7 +198,7 @@ bool IsCmyk(const jpeg_decompress_struct& info) {
 // Reads the header and checks the picture's size; Ok leaves the decoder at the frame.
 FormatResult OpenHeader(Decompression& d, const DecodeOptions& options, ImageFacts& facts) {
     if (!Create(d) || !ReadHeader(d)) return Failure(d);
-    const int orientation = OrientationOf(d.info);
+    const int orientation = d.orientation;
     const bool swap = SwapsSides(orientation);
     facts.format = ImageFormat::Jpeg;
     facts.width = swap ? d.info.image_height : d.info.image_width;
@@ -204,7 +229,7 @@ public:
         Decompression d(file);
         ImageFacts facts;
         if (FormatResult opened = OpenHeader(d, options, facts); !opened.IsOk()) return opened;
-        const int orientation = OrientationOf(d.info);
+        const int orientation = d.orientation;
         const bool cmyk = IsCmyk(d.info);
         // The same DCT and upsampling as libjpeg's defaults, so the pixels match other
         // programs on the same library; only the output order is the buffer's.

@@ -21,6 +21,37 @@ public:
 
 }  // namespace
 
+namespace {
+
+// Adds the items of popup to qmenu, a submenu for an item that has one.
+void AddItems(const talo::res::MenuPopup& popup, QMenu& qmenu, QStyle* style,
+              const std::function<void(unsigned)>& onCommand, std::vector<CommandAction>& actions) {
+    for (const talo::res::MenuItem& item : popup.items) {
+        if (item.submenu != nullptr) {
+            QMenu* sub = qmenu.addMenu(QString::fromUtf8(item.label));
+            sub->setStyle(style);
+            AddItems(*item.submenu, *sub, style, onCommand, actions);
+            continue;
+        }
+        if (item.id == 0) {
+            qmenu.addSeparator();
+            continue;
+        }
+        QString label = QString::fromUtf8(item.label);
+        // Text after a tab is drawn right-aligned, where accelerators belong.
+        if (item.accelText != nullptr) label += QLatin1Char('\t') + QString::fromUtf8(item.accelText);
+        QAction* action = qmenu.addAction(label);
+        action->setData(item.id);
+        action->setStatusTip(QString::fromStdString(CommandPrompt(item.id)));
+        action->setEnabled(!item.grayed);
+        const unsigned id = item.id;
+        QObject::connect(action, &QAction::triggered, &qmenu, [onCommand, id] { onCommand(id); });
+        actions.push_back({id, action});
+    }
+}
+
+}  // namespace
+
 std::vector<CommandAction> BuildMenuBar(const talo::res::Menu& menu, QMenuBar& bar,
                                         const std::function<void(unsigned)>& onCommand,
                                         const std::function<void()>& beforeShow) {
@@ -32,22 +63,7 @@ std::vector<CommandAction> BuildMenuBar(const talo::res::Menu& menu, QMenuBar& b
         QMenu* qmenu = bar.addMenu(QString::fromUtf8(popup.label));
         qmenu->setStyle(style);
         QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [beforeShow] { beforeShow(); });
-        for (const talo::res::MenuItem& item : popup.items) {
-            if (item.id == 0) {
-                qmenu->addSeparator();
-                continue;
-            }
-            QString label = QString::fromUtf8(item.label);
-            // Text after a tab is drawn right-aligned, where accelerators belong.
-            if (item.accelText != nullptr) label += QLatin1Char('\t') + QString::fromUtf8(item.accelText);
-            QAction* action = qmenu->addAction(label);
-            action->setData(item.id);
-            action->setStatusTip(QString::fromStdString(CommandPrompt(item.id)));
-            action->setEnabled(!item.grayed);
-            const unsigned id = item.id;
-            QObject::connect(action, &QAction::triggered, qmenu, [onCommand, id] { onCommand(id); });
-            actions.push_back({id, action});
-        }
+        AddItems(popup, *qmenu, style, onCommand, actions);
     }
     return actions;
 }

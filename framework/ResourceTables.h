@@ -8,12 +8,16 @@
 
 namespace talo::res {
 
-// One menu item. A separator has id 0 and no label.
+struct MenuPopup;
+
+// One menu item. A separator has id 0 and no label; an item with a submenu opens that
+// popup (its id is 0 and its own accelerator text unused).
 struct MenuItem {
     const char* label;      // "&" marks the mnemonic
     const char* accelText;  // shown right of the label; null when none
     unsigned id;
     bool grayed;  // disabled in the resource itself
+    const MenuPopup* submenu = nullptr;
 };
 
 struct MenuPopup {

@@ -341,7 +341,8 @@ bool CFileReplacement::WriteIntoTarget(const char* target, const struct stat& ex
     }
     int fd;
     do {
-        fd = ::openat(m_folder, m_targetName.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        // Without blocking, should a FIFO have taken the name since it was looked at.
+        fd = ::openat(m_folder, m_targetName.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return Fail();
     struct stat opened {};

@@ -11,10 +11,12 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/Histogram.h"
 #include "analysis/HistogramStatistics.h"
 #include "formats/FormatResult.h"
+#include "formats/ImageCodec.h"
 #include "formats/ImageFormat.h"
 #include "image/RgbImage.h"
 #include "python/ArrayPixels.h"
@@ -76,14 +78,26 @@ std::string PathOf(const py::handle& source) {
     return py::str(py::module_::import("os").attr("fspath")(source)).cast<std::string>();
 }
 
-py::array_t<std::uint8_t> Load(const py::object& source) {
+// A (width, height) for headerless RAW data, checked as the tool checks --size.
+std::optional<RawSize> RawSizeOf(const std::optional<std::pair<std::int64_t, std::int64_t>>& size) {
+    if (!size) return std::nullopt;
+    const auto [width, height] = *size;
+    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX) {
+        throw py::value_error("size must be two positive whole numbers (width, height)");
+    }
+    return RawSize{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
+
+py::array_t<std::uint8_t> Load(const py::object& source,
+                               const std::optional<std::pair<std::int64_t, std::int64_t>>& size) {
+    const std::optional<RawSize> rawSize = RawSizeOf(size);
     CRgbImage image;
     FormatResult result;
     if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__")) {
         const std::string path = PathOf(source);
         {
             py::gil_scoped_release unlocked;
-            result = ReadPicture(path, image);
+            result = ReadPicture(path, image, rawSize);
         }
         if (!result.IsOk()) RaiseError(path, result);
         return ArrayOfImage(image);
@@ -97,8 +111,8 @@ py::array_t<std::uint8_t> Load(const py::object& source) {
     }
     {
         py::gil_scoped_release unlocked;
-        result =
-            DecodePicture({static_cast<const std::uint8_t*>(bytes.ptr), static_cast<std::size_t>(bytes.size)}, image);
+        result = DecodePicture({static_cast<const std::uint8_t*>(bytes.ptr), static_cast<std::size_t>(bytes.size)},
+                               image, rawSize);
     }
     if (!result.IsOk()) RaiseError("", result);
     return ArrayOfImage(image);
@@ -117,19 +131,26 @@ bool Writable(ImageFormat format) {
     return false;
 }
 
-void Save(const py::object& target, const py::array& array, const std::optional<std::string>& format) {
+void Save(const py::object& target, const py::array& array, const std::optional<std::string>& format,
+          const std::optional<int>& quality) {
     const std::string path = PathOf(target);
     const ImageFormat chosen = FormatOfName(format ? *format : path);
     if (!Writable(chosen)) {
         throw py::value_error(format ? "cannot write format '" + *format + "' (use bmp, png, jpeg or pnm)"
                                      : "cannot tell a format to write from the name '" + path + "'; give format=");
     }
+    EncodeOptions options;
+    if (quality) {
+        if (chosen != ImageFormat::Jpeg) throw py::value_error("quality applies to JPEG only");
+        if (*quality < 1 || *quality > 100) throw py::value_error("quality must be 1 to 100");
+        options.quality = *quality;
+    }
     CRgbImage image;
     ImageOfArray(array, image);
     FormatResult result;
     {
         py::gil_scoped_release unlocked;
-        result = WritePicture(path, image, chosen);
+        result = WritePicture(path, image, chosen, options);
     }
     if (!result.IsOk()) RaiseError(path, result);
 }
@@ -230,15 +251,19 @@ PYBIND11_MODULE(talo, m) {
                                   "reason's stable name ('truncated', 'unknown_format', ...) and .cause says why.",
                                   PyExc_ValueError, nullptr));
 
-    m.def("load", &Load, py::arg("source"),
-          "load(source) -> ndarray\n\n"
+    m.def("load", &Load, py::arg("source"), py::kw_only(), py::arg("size") = py::none(),
+          "load(source, *, size=None) -> ndarray\n\n"
           "Reads a BMP, PNG, JPEG or PNM picture from a path or from the bytes of a whole\n"
           "file; the content decides the format. Returns a new height x width x 3 uint8 array.\n"
-          "Raises talo.Error with the cause for a file that is refused.");
-    m.def("save", &Save, py::arg("path"), py::arg("array"), py::arg("format") = py::none(),
-          "save(path, array, format=None)\n\n"
+          "size=(width, height) reads headerless 8-bit grey RAW data instead (a name\n"
+          "ending in .raw needs it). Raises talo.Error with the cause for a file that is\n"
+          "refused.");
+    m.def("save", &Save, py::arg("path"), py::arg("array"), py::arg("format") = py::none(), py::kw_only(),
+          py::arg("quality") = py::none(),
+          "save(path, array, format=None, *, quality=None)\n\n"
           "Writes the picture as BMP, PNG, JPEG or PNM: format ('bmp', 'png', 'jpeg',\n"
-          "'pnm') or else the path's extension names it. The file appears whole or not at all and an\n"
+          "'pnm') or else the path's extension names it; quality (1-100, 90 unless\n"
+          "given) for JPEG. The file appears whole or not at all and an\n"
           "existing one keeps its owner and mode. Raises talo.Error when it cannot.");
     m.def("histogram", &Histogram, py::arg("array"),
           "histogram(array) -> ndarray\n\n"

@@ -13,6 +13,7 @@ constexpr MenuItem kFileItems[] = {
     {"열기(&O)...", "Ctrl+O", ID_FILE_OPEN, false},
     {"저장(&S)", "Ctrl+S", ID_FILE_SAVE, false},
     {"다른 이름으로 저장(&A)...", nullptr, ID_FILE_SAVE_AS, false},
+    {"히스토그램 내보내기(&H)...", nullptr, ID_HISTOGRAM_EXPORT, false},
     kSeparator,
     {"인쇄(&P)...", "Ctrl+P", ID_FILE_PRINT, false},
     {"인쇄 미리 보기(&V)", nullptr, ID_FILE_PRINT_PREVIEW, false},
@@ -32,6 +33,21 @@ constexpr MenuItem kEditItems[] = {
     {"붙여넣기(&P)", "Ctrl+V", ID_EDIT_PASTE, false},
 };
 
+constexpr MenuItem kScaleItems[] = {
+    {"범위 기준(&R)", nullptr, ID_HISTOGRAM_SCALE_RANGE, false},
+    {"최대값 기준(&M)", nullptr, ID_HISTOGRAM_SCALE_MAX, false},
+    {"로그(&L)", nullptr, ID_HISTOGRAM_SCALE_LOG, false},
+};
+constexpr MenuPopup kScalePopup{"히스토그램 눈금(&H)", kScaleItems};
+
+constexpr MenuItem kChannelItems[] = {
+    {"전체(&A)", nullptr, ID_VIEW_CHANNEL_ALL, false}, kSeparator,
+    {"R", nullptr, ID_VIEW_CHANNEL_RED, false},        {"G", nullptr, ID_VIEW_CHANNEL_GREEN, false},
+    {"B", nullptr, ID_VIEW_CHANNEL_BLUE, false},       {"Y", nullptr, ID_VIEW_CHANNEL_Y, false},
+    {"Cb", nullptr, ID_VIEW_CHANNEL_CB, false},        {"Cr", nullptr, ID_VIEW_CHANNEL_CR, false},
+};
+constexpr MenuPopup kChannelPopup{"채널(&C)", kChannelItems};
+
 constexpr MenuItem kViewItems[] = {
     {"도구 모음(&T)", nullptr, ID_VIEW_TOOLBAR, false},
     {"상태 표시줄(&S)", nullptr, ID_VIEW_STATUS_BAR, false},
@@ -40,6 +56,10 @@ constexpr MenuItem kViewItems[] = {
     {"축소(&O)", "Ctrl+-", ID_VIEW_ZOOM_OUT, false},
     {"실제 크기(&A)", "Ctrl+0", ID_VIEW_ZOOM_ACTUAL, false},
     {"창에 맞춤(&W)", nullptr, ID_VIEW_ZOOM_FIT, false},
+    kSeparator,
+    {"히스토그램 눈금(&H)", nullptr, 0, false, &kScalePopup},
+    {"히스토그램 자동 갱신(&U)", nullptr, ID_HISTOGRAM_AUTO_REFRESH, false},
+    {"채널(&C)", nullptr, 0, false, &kChannelPopup},
 };
 
 constexpr MenuItem kHelpItems[] = {
@@ -48,6 +68,7 @@ constexpr MenuItem kHelpItems[] = {
 
 constexpr MenuItem kPracticeItems[] = {
     {"히스토그램", nullptr, ID_HISTOGRAM, false},
+    {"휘도/색차 히스토그램", nullptr, ID_HISTOGRAM_YCBCR, false},
 };
 
 constexpr MenuPopup kMainPopups[] = {

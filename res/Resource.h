@@ -28,3 +28,19 @@ inline constexpr unsigned ID_WORK_CANCEL = 32806;
 inline constexpr unsigned ID_INDICATOR_PIXEL = 32810;
 inline constexpr unsigned ID_INDICATOR_PICTURE = 32811;
 inline constexpr unsigned ID_INDICATOR_ZOOM = 32812;
+
+// The histogram workbench: charts of Y/Cb/Cr, the charts' scale, the picture shown as
+// one plane, recounting after an open, and export of the counts and charts.
+inline constexpr unsigned ID_HISTOGRAM_YCBCR = 32850;
+inline constexpr unsigned ID_HISTOGRAM_SCALE_RANGE = 32851;
+inline constexpr unsigned ID_HISTOGRAM_SCALE_MAX = 32852;
+inline constexpr unsigned ID_HISTOGRAM_SCALE_LOG = 32853;
+inline constexpr unsigned ID_VIEW_CHANNEL_ALL = 32854;
+inline constexpr unsigned ID_VIEW_CHANNEL_RED = 32855;
+inline constexpr unsigned ID_VIEW_CHANNEL_GREEN = 32856;
+inline constexpr unsigned ID_VIEW_CHANNEL_BLUE = 32857;
+inline constexpr unsigned ID_VIEW_CHANNEL_Y = 32858;
+inline constexpr unsigned ID_VIEW_CHANNEL_CB = 32859;
+inline constexpr unsigned ID_VIEW_CHANNEL_CR = 32860;
+inline constexpr unsigned ID_HISTOGRAM_AUTO_REFRESH = 32861;
+inline constexpr unsigned ID_HISTOGRAM_EXPORT = 32862;

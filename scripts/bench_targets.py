@@ -129,6 +129,15 @@ def main(paths):
            "BM_OpenCvCalcHist/gradient/real_time", 2.5)
     for content in ("noise", "gradient", "single_colour"):
         rate(f"BuildHistogramCharts {content}", hist.format(content), 3)
+    # A region of a 20,000 x 20,000 picture is counted within the whole picture's time.
+    whole = "BM_CountWhole/real_time"
+    faster("CountChannels 10000x10000 region vs the whole 20000x20000", "BM_CountRegion/10000/10000/real_time",
+           whole, 1.0)
+    for width, height in ((20000, 500), (500, 20000), (19999, 19999)):
+        info(f"CountChannels {width}x{height} region vs the whole 20000x20000",
+             f"BM_CountRegion/{width}/{height}/real_time", whole)
+    info("CountYCbCr 10000x10000 region vs CountChannels of the whole 20000x20000",
+         "BM_CountYCbCrRegion/10000/10000/real_time", whole)
     faster("RgbToYCbCr vs cvtColor BGR2YCrCb", "BM_RgbToYCbCr/noise/real_time",
            "BM_OpenCvCvtColor/bgr_to_ycrcb/real_time", 1.0)
     faster("YCbCrToRgb vs cvtColor YCrCb2BGR", "BM_YCbCrToRgb/converted_noise/real_time",

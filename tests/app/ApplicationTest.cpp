@@ -234,7 +234,7 @@ TEST_F(TaloAppTest, NewGivesBackTheUntitledCaptionAndLeavesTheImagesOnScreen) {
     Command(ID_FILE_NEW);
     EXPECT_EQ(Caption(), "제목 없음 - TALO");
     // The picture and the chart row stay, and so does the extent that holds them.
-    EXPECT_EQ(View()->GetTotalSize(), (CSize{3 * 256, 4 + 256}));
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{3 * 256, 4 + 256 + CHistogramPane::LabelsHeight()}));
     const QImage shown = Grab();
     EXPECT_EQ(At(shown, 3, 3), (Rgb{0, 128, 128}));
     // Teal has red 0, green 128, blue 128: one full bar in each chart.

@@ -142,5 +142,6 @@ TEST_F(LongWork, TheHistogramIsCountedOffTheUiThreadAndShownWhenDone) {
     EXPECT_EQ(View()->GetRedChart().GetWidth(), 0);  // not yet
     CBackgroundWork::WaitForIdle();
     EXPECT_EQ(View()->GetRedChart().GetWidth(), 256);
-    EXPECT_EQ(View()->GetTotalSize(), (CSize{kBigW, kBigH + 256}));
+    // The chart row (charts and their ticks and statistics) stands under the picture.
+    EXPECT_EQ(View()->GetTotalSize(), (CSize{kBigW, kBigH + 256 + CHistogramPane::LabelsHeight()}));
 }

@@ -106,15 +106,16 @@ TEST_F(MainFrame, MenuBarHoldsFivePopupsWithTheirItems) {
     };
     const Popup expected[] = {
         {"파일(&F)",
-         {"새 파일(&N)\tCtrl+N", "열기(&O)...\tCtrl+O", "저장(&S)\tCtrl+S", "다른 이름으로 저장(&A)...", "",
-          "인쇄(&P)...\tCtrl+P", "인쇄 미리 보기(&V)", "인쇄 설정(&R)...", "", "다음 그림(&E)\tCtrl+PgDown",
-          "이전 그림(&B)\tCtrl+PgUp", "", "최근 파일", "", "종료(&X)"}},
+         {"새 파일(&N)\tCtrl+N", "열기(&O)...\tCtrl+O", "저장(&S)\tCtrl+S", "다른 이름으로 저장(&A)...",
+          "히스토그램 내보내기(&H)...", "", "인쇄(&P)...\tCtrl+P", "인쇄 미리 보기(&V)", "인쇄 설정(&R)...", "",
+          "다음 그림(&E)\tCtrl+PgDown", "이전 그림(&B)\tCtrl+PgUp", "", "최근 파일", "", "종료(&X)"}},
         {"편집(&E)", {"취소(&U)\tCtrl+Z", "", "잘라내기(&T)\tCtrl+X", "복사(&C)\tCtrl+C", "붙여넣기(&P)\tCtrl+V"}},
         {"보기(&V)",
          {"도구 모음(&T)", "상태 표시줄(&S)", "", "확대(&I)\tCtrl++", "축소(&O)\tCtrl+-", "실제 크기(&A)\tCtrl+0",
-          "창에 맞춤(&W)"}},
+          "창에 맞춤(&W)", "", "히스토그램 눈금(&H) ▸ 범위 기준(&R), 최대값 기준(&M), 로그(&L)",
+          "히스토그램 자동 갱신(&U)", "채널(&C) ▸ 전체(&A), , R, G, B, Y, Cb, Cr"}},
         {"도움말(&H)", {"TALO 정보(&A)..."}},
-        {"실습", {"히스토그램"}},
+        {"실습", {"히스토그램", "휘도/색차 히스토그램"}},
     };
     const QList<QAction*> popups = Window()->menuBar()->actions();
     ASSERT_EQ(popups.size(), static_cast<qsizetype>(std::size(expected)));
@@ -123,25 +124,71 @@ TEST_F(MainFrame, MenuBarHoldsFivePopupsWithTheirItems) {
         QMenu* menu = popups[static_cast<qsizetype>(p)]->menu();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title().toStdString(), expected[p].title);
+        // A submenu as "title ▸ item, item", a separator in it as an empty item.
+        auto text = [](const QAction* a) { return a->isSeparator() ? std::string() : a->text().toStdString(); };
         std::vector<std::string> items;
-        for (const QAction* a : menu->actions()) items.push_back(a->isSeparator() ? "" : a->text().toStdString());
+        for (const QAction* a : menu->actions()) {
+            std::string item = text(a);
+            if (a->menu() != nullptr) {
+                item += " ▸ ";
+                const QList<QAction*> inner = a->menu()->actions();
+                for (qsizetype i = 0; i < inner.size(); ++i) item += (i == 0 ? "" : ", ") + text(inner[i]);
+            }
+            items.push_back(item);
+        }
         EXPECT_EQ(items, expected[p].items);
     }
 }
 
 TEST_F(MainFrame, MenuItemsCarryTheirCommands) {
-    const unsigned ids[] = {ID_FILE_NEW,          ID_FILE_OPEN,          ID_FILE_SAVE,        ID_FILE_SAVE_AS,
-                            ID_FILE_PRINT,        ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_FILE_NEXT_PICTURE,
-                            ID_FILE_PREV_PICTURE, ID_FILE_MRU_FILE1,     ID_APP_EXIT,         ID_EDIT_UNDO,
-                            ID_EDIT_CUT,          ID_EDIT_COPY,          ID_EDIT_PASTE,       ID_VIEW_TOOLBAR,
-                            ID_VIEW_STATUS_BAR,   ID_VIEW_ZOOM_IN,       ID_VIEW_ZOOM_OUT,    ID_VIEW_ZOOM_ACTUAL,
-                            ID_VIEW_ZOOM_FIT,     ID_APP_ABOUT,          ID_HISTOGRAM};
+    const unsigned ids[] = {ID_FILE_NEW,
+                            ID_FILE_OPEN,
+                            ID_FILE_SAVE,
+                            ID_FILE_SAVE_AS,
+                            ID_HISTOGRAM_EXPORT,
+                            ID_FILE_PRINT,
+                            ID_FILE_PRINT_PREVIEW,
+                            ID_FILE_PRINT_SETUP,
+                            ID_FILE_NEXT_PICTURE,
+                            ID_FILE_PREV_PICTURE,
+                            ID_FILE_MRU_FILE1,
+                            ID_APP_EXIT,
+                            ID_EDIT_UNDO,
+                            ID_EDIT_CUT,
+                            ID_EDIT_COPY,
+                            ID_EDIT_PASTE,
+                            ID_VIEW_TOOLBAR,
+                            ID_VIEW_STATUS_BAR,
+                            ID_VIEW_ZOOM_IN,
+                            ID_VIEW_ZOOM_OUT,
+                            ID_VIEW_ZOOM_ACTUAL,
+                            ID_VIEW_ZOOM_FIT,
+                            ID_HISTOGRAM_SCALE_RANGE,
+                            ID_HISTOGRAM_SCALE_MAX,
+                            ID_HISTOGRAM_SCALE_LOG,
+                            ID_HISTOGRAM_AUTO_REFRESH,
+                            ID_VIEW_CHANNEL_ALL,
+                            ID_VIEW_CHANNEL_RED,
+                            ID_VIEW_CHANNEL_GREEN,
+                            ID_VIEW_CHANNEL_BLUE,
+                            ID_VIEW_CHANNEL_Y,
+                            ID_VIEW_CHANNEL_CB,
+                            ID_VIEW_CHANNEL_CR,
+                            ID_APP_ABOUT,
+                            ID_HISTOGRAM,
+                            ID_HISTOGRAM_YCBCR};
+    // Submenus' items in their place.
     std::vector<unsigned> found;
-    for (const QAction* popup : Window()->menuBar()->actions()) {
-        for (const QAction* a : popup->menu()->actions()) {
-            if (!a->isSeparator()) found.push_back(a->data().toUInt());
+    const auto collect = [&found](const QMenu& menu, const auto& self) -> void {
+        for (const QAction* a : menu.actions()) {
+            if (a->menu() != nullptr) {
+                self(*a->menu(), self);
+            } else if (!a->isSeparator()) {
+                found.push_back(a->data().toUInt());
+            }
         }
-    }
+    };
+    for (const QAction* popup : Window()->menuBar()->actions()) collect(*popup->menu(), collect);
     EXPECT_EQ(found, std::vector<unsigned>(std::begin(ids), std::end(ids)));
     EXPECT_FALSE(m_frame->FindMenuAction(ID_FILE_MRU_FILE1)->isEnabled());  // greyed placeholder
 }

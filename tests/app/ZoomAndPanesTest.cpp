@@ -138,7 +138,8 @@ TEST_F(TaloAppTest, EveryDevicePixelOfTheViewShowsThePictureAndChartsAtTheZoom) 
         EXPECT_EQ(At(shown, device(1), deviceSide + device(1)), (Rgb{0, 0, 0}));
         EXPECT_EQ(At(shown, device(512 + 1), deviceSide + device(1)), (Rgb{0, 0, 0}));
         EXPECT_EQ(At(shown, device(768) + 1, deviceSide + device(1)), (Rgb{255, 255, 255}));
-        EXPECT_EQ(View()->GetTotalSize(), (CSize{std::max(768, pictureSide), pictureSide + 256}));
+        EXPECT_EQ(View()->GetTotalSize(),
+                  (CSize{std::max(768, pictureSide), pictureSide + 256 + CHistogramPane::LabelsHeight()}));
     }
 }
 

@@ -95,6 +95,89 @@ TEST(HistogramCommand, ChartsAreTheWindowsCharts) {
     EXPECT_EQ(std::filesystem::file_size(dir / "charts" / "six-red.bmp"), 54u + 768 * 256);
 }
 
+// Each column's bar height in a written chart, read from the bottom row up; -1 when
+// the column is not one bar of the colour on black.
+std::vector<int> BarHeights(const CRgbImage& chart, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<int> heights;
+    for (int x = 0; x < chart.GetWidth(); ++x) {
+        int height = 0;
+        bool bars = true;
+        for (int y = chart.GetHeight() - 1; y >= 0; --y) {
+            std::uint8_t pr, pg, pb;
+            chart.GetPixel(x, y, pr, pg, pb);
+            const bool bar = pr == r && pg == g && pb == b;
+            const bool black = pr == 0 && pg == 0 && pb == 0;
+            if (bar && height == chart.GetHeight() - 1 - y) {
+                ++height;
+            } else if (!black) {
+                bars = false;  // another colour, or a bar above black
+            }
+        }
+        heights.push_back(bars ? height : -1);
+    }
+    return heights;
+}
+
+// A 256 x 2 grey ramp counts 2 of every value: the range scale shows nothing, max and
+// log a full bar in every column. The six pixels' red channel counts 3 of value 10
+// and 1 each of 0, 200 and 255: max gives 255 and 1/3 * 255 + 0.5 = 85.
+TEST(HistogramCommand, ChartsTakeTheChosenScale) {
+    const ScratchDir dir;
+    std::vector<Rgb> ramp;
+    for (int row = 0; row < 2; ++row) {
+        for (int v = 0; v < 256; ++v) ramp.push_back({std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)});
+    }
+    WriteBytes(dir / "ramp.bmp", Bmp24(256, 2, ramp));
+    WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));
+    std::vector<int> sixMax(256, 0);
+    sixMax[10] = 255;
+    sixMax[0] = sixMax[200] = sixMax[255] = 85;
+    struct Case {
+        const char* name;
+        std::vector<std::string> scale;  // the option words, none for the default
+        const char* picture;
+        std::vector<int> redHeights;
+    };
+    const Case cases[] = {
+        {"ramp, default", {}, "ramp.bmp", std::vector<int>(256, 0)},
+        {"ramp, range", {"--scale", "range"}, "ramp.bmp", std::vector<int>(256, 0)},
+        {"ramp, max", {"--scale", "max"}, "ramp.bmp", std::vector<int>(256, 255)},
+        {"ramp, log", {"--scale=log"}, "ramp.bmp", std::vector<int>(256, 255)},
+        {"six, max", {"--scale", "max"}, "six.bmp", sixMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"histogram", c.picture, "--charts", "c"};
+        args.insert(args.end(), c.scale.begin(), c.scale.end());
+        const ToolResult run = RunTool(args, dir.Path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::pair<const char*, Rgb> charts[] = {
+            {"c-red.bmp", {255, 0, 0}}, {"c-green.bmp", {0, 255, 0}}, {"c-blue.bmp", {0, 0, 255}}};
+        for (const auto& [name, colour] : charts) {
+            SCOPED_TRACE(name);
+            CRgbImage written;
+            ASSERT_TRUE(written.LoadBmp((dir / name).c_str()));
+            ASSERT_EQ(written.GetWidth(), 256);
+            const std::vector<int> heights = BarHeights(written, colour.red, colour.green, colour.blue);
+            if (std::string(c.picture) == "ramp.bmp" || std::string(name) == "c-red.bmp") {
+                EXPECT_EQ(heights, c.redHeights);
+            }
+        }
+    }
+
+    // The sum of both takes the scale too. Red: 2 of every value from the ramp, and
+    // 3 more of 10, 1 more of 0, 200 and 255: 5 -> 255, 3 -> 153.5, 2 -> 102.5.
+    const ToolResult run =
+        RunTool({"histogram", "--sum", "ramp.bmp", "six.bmp", "--charts", "s", "--scale", "max"}, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    CRgbImage summed;
+    ASSERT_TRUE(summed.LoadBmp((dir / "s-red.bmp").c_str()));
+    std::vector<int> sumMax(256, 102);
+    sumMax[10] = 255;
+    sumMax[0] = sumMax[200] = sumMax[255] = 153;
+    EXPECT_EQ(BarHeights(summed, 255, 0, 0), sumMax);
+}
+
 TEST(HistogramCommand, FailuresWriteNoChartsAndNoTable) {
     const ScratchDir dir;
     WriteBytes(dir / "six.bmp", Bmp24(3, 2, kPixels));

@@ -3,10 +3,13 @@
 # root and checks what it holds: the file list, stripped programs, the dependencies,
 # hardening of the programs, the dependencies, the changelog, an unpacked talo-image
 # that runs, and lintian's verdict where lintian is installed (no error or warning).
-# Usage: check_package.sh BUILD_DIR VERSION. Exit 77 (skipped) without dpkg-deb.
+# Usage: check_package.sh BUILD_DIR VERSION [hardened|unhardened]. A sanitizer or Debug
+# build is not hardened, so its programs' hardening is not looked at. Exit 77 (skipped)
+# without dpkg-deb.
 set -euo pipefail
 build=$1
 version=$2
+hardening=${3:-hardened}
 for tool in cpack dpkg-deb dpkg-shlibdeps file readelf; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -52,6 +55,7 @@ done
 # Debian's hardening: position-independent, relocations read-only and bound at start,
 # the stack protector and fortified functions.
 for program in talo talo-image; do
+  [ "$hardening" = hardened ] || { echo "hardening not checked: the build is not hardened"; break; }
   elf="$scratch/root/usr/bin/$program"
   readelf -h "$elf" | grep -q 'Type:.*DYN' || fail "$program is not position-independent"
   readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program has no read-only relocations (-z relro)"

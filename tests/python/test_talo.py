@@ -54,6 +54,27 @@ def test_jpeg_is_written_and_read_as_talo_image_does(tmp_path):
     back = talo.load(tmp_path / "ours.jpg")
     assert np.array_equal(back, talo.load(tmp_path / "back.bmp"))
     assert np.abs(back.astype(int) - smooth).mean() < 2
+    talo.save(tmp_path / "q50.jpg", smooth, quality=50)
+    status, _, err = run_tool("convert", str(tmp_path / "smooth.bmp"), str(tmp_path / "tools50.jpg"), "--quality", "50")
+    assert status == 0, err
+    assert (tmp_path / "q50.jpg").read_bytes() == (tmp_path / "tools50.jpg").read_bytes()
+
+
+def test_raw_data_is_read_with_its_size_as_talo_image_reads_it(tmp_path):
+    grey = bytes((7 * i) % 256 for i in range(5 * 3)) + b"extra"
+    (tmp_path / "scan.raw").write_bytes(grey)
+    status, _, err = run_tool("convert", str(tmp_path / "scan.raw"), str(tmp_path / "scan.bmp"), "--size", "5x3")
+    assert status == 0, err
+    for source in (tmp_path / "scan.raw", grey):
+        picture = talo.load(source, size=(5, 3))
+        assert np.array_equal(picture, talo.load(tmp_path / "scan.bmp"))
+        assert picture[1, 2].tolist() == [49, 49, 49]  # byte 7 of the rows, top row first
+    with pytest.raises(talo.Error) as unsized:
+        talo.load(tmp_path / "scan.raw")
+    assert unsized.value.code == "needs_size"
+    with pytest.raises(talo.Error) as short:
+        talo.load(grey, size=(5, 5))
+    assert short.value.code == "truncated"
 
 
 def test_a_picture_loads_as_talo_image_converts_it(tmp_path):
@@ -134,6 +155,9 @@ def test_wrong_arrays_and_arguments_raise():
         (TypeError, lambda: talo.load(42)),
         (ValueError, lambda: talo.stats(np.full((3, 256), -1))),
         (ValueError, lambda: talo.stats(np.zeros((3, 255), dtype=np.int64))),
+        (ValueError, lambda: talo.load(b"\0" * 4, size=(0, 4))),
+        (ValueError, lambda: talo.save("x.png", np.zeros((1, 1, 3), dtype=np.uint8), quality=80)),
+        (ValueError, lambda: talo.save("x.jpg", np.zeros((1, 1, 3), dtype=np.uint8), quality=101)),
     ]
     for expected, call in cases:
         with pytest.raises(expected):
