@@ -113,12 +113,10 @@ void AddLanes(LaneTables& lanes, Totals& totals) {
     }
 }
 
-// Counts columns [left, left + width) of stored rows [begin, end) into totals.
-void CountRows(const CRgbImage& source, std::size_t left, std::size_t width, std::size_t begin, std::size_t end,
+// Counts rows [begin, end) of width pixels, stride bytes apart from pixels, into totals.
+void CountRows(const std::uint8_t* pixels, std::size_t width, std::size_t stride, std::size_t begin, std::size_t end,
                Totals& totals) {
-    const std::size_t stride = static_cast<std::size_t>(source.GetStride());
     LaneTables lanes{};
-    const std::uint8_t* const pixels = source.GetPixels() + left * 3;
     // A lane entry counts at most the pixels seen since the last flush; flushing
     // before that could pass 2^32 - 1 keeps the 32-bit entries exact.
     std::uint64_t sinceFlush = 0;
@@ -139,6 +137,8 @@ void CountRows(const CRgbImage& source, std::size_t left, std::size_t width, std
     AddLanes(lanes, totals);
 }
 
+ChannelCounts Saturated(const Totals& totals);
+
 // Every pixel counted once per channel. The tally is 64-bit; the stored count
 // saturates at the 32-bit limit, which only images of more than 2^31 - 1 pixels reach.
 // Large pictures are counted a range of rows per thread, and the ranges' tallies
@@ -150,16 +150,17 @@ ChannelCounts Count(const CRgbImage& source, const PixelRegion& wanted) {
         const std::size_t left = static_cast<std::size_t>(region.x);
         const std::size_t width = static_cast<std::size_t>(region.width);
         const std::size_t rows = static_cast<std::size_t>(region.height);
+        const std::size_t stride = static_cast<std::size_t>(source.GetStride());
         // Stored rows run bottom-up: the region's top-down rows [y, y + height) are
         // stored rows [first, first + height).
         const std::size_t first = static_cast<std::size_t>(source.GetHeight() - region.y - region.height);
         const std::size_t ranges = talo::RangesFor(rows, width * 3);
         if (ranges == 1) {
-            CountRows(source, left, width, first, first + rows, totals);
+            CountRows(source.GetPixels() + left * 3, width, stride, first, first + rows, totals);
         } else {
             std::vector<Totals> partial(ranges);
             talo::ForEachRange(rows, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
-                CountRows(source, left, width, first + begin, first + end, partial[index]);
+                CountRows(source.GetPixels() + left * 3, width, stride, first + begin, first + end, partial[index]);
             });
             for (const Totals& part : partial) {
                 for (std::size_t c = 0; c < 3; ++c) {
@@ -169,6 +170,10 @@ ChannelCounts Count(const CRgbImage& source, const PixelRegion& wanted) {
         }
     }
 
+    return Saturated(totals);
+}
+
+ChannelCounts Saturated(const Totals& totals) {
     constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
     ChannelCounts counts;
     for (std::size_t i = 0; i < 256; ++i) {
@@ -186,3 +191,15 @@ ChannelCounts CountChannels(const CRgbImage& source) {
 }
 
 ChannelCounts CountChannels(const CRgbImage& source, const PixelRegion& region) { return Count(source, region); }
+
+void CChannelTally::AddRows(const std::uint8_t* pixels, std::size_t width, std::size_t stride, std::size_t rows) {
+    if (width != 0) CountRows(pixels, width, stride, 0, rows, m_totals);
+}
+
+void CChannelTally::Add(const CChannelTally& other) {
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (std::size_t v = 0; v < 256; ++v) m_totals[c][v] += other.m_totals[c][v];
+    }
+}
+
+ChannelCounts CChannelTally::Counts() const { return Saturated(m_totals); }

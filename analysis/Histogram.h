@@ -5,6 +5,7 @@
 // another scale is asked for, on black).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "analysis/ChartScale.h"
@@ -31,6 +32,20 @@ ChannelCounts CountChannels(const CRgbImage& source);
 // The same for the pixels of region, clipped to the image; an empty or outside
 // region counts nothing. Only the region's rows are read.
 ChannelCounts CountChannels(const CRgbImage& source, const PixelRegion& region);
+
+// The same counts, of a picture whose rows arrive in bands (never the whole picture at
+// once): each band added by AddRows, tallies of bands counted apart joined by Add.
+// The order of the bands does not matter.
+class CChannelTally {
+public:
+    // rows rows of width stored pixels (blue, green, red), stride bytes apart.
+    void AddRows(const std::uint8_t* pixels, std::size_t width, std::size_t stride, std::size_t rows);
+    void Add(const CChannelTally& other);
+    ChannelCounts Counts() const;  // saturated as CountChannels's
+
+private:
+    std::array<std::array<std::uint64_t, 256>, 3> m_totals{};  // [blue, green, red]
+};
 
 // Sizes the three charts to 256 x 256 and draws the counts of source into them: red,
 // green and blue bars on black, their heights as the scale gives them; by default

@@ -102,11 +102,13 @@ std::vector<std::uint8_t> DirectFile(std::uint16_t bits) {
     return out;
 }
 
-// RLE8 as a drawing program writes it: runs of 1 to 32 pixels between literal stretches
-// of 3 to 18 indices, an end of line after every row.
-std::vector<std::uint8_t> Rle8File() {
-    std::vector<std::uint8_t> out = Headers(8, 1, 54 + 1024, 256);
-    PutPalette(out, 256);
+// RLE8 or RLE4 as a drawing program writes it: runs of 1 to 32 pixels between literal
+// stretches of 3 to 18 indices, an end of line after every row. An RLE4 byte holds two
+// indices, and a literal stretch is padded to a 16-bit boundary in either.
+std::vector<std::uint8_t> RleFile(std::uint16_t bits) {
+    const std::uint32_t entries = 1u << bits;
+    std::vector<std::uint8_t> out = Headers(bits, bits == 8 ? 1 : 2, 54 + 4 * entries, entries);
+    PutPalette(out, entries);
     for (std::int32_t y = 0; y < kHeight; ++y) {
         for (std::int32_t x = 0; x < kWidth;) {
             const std::uint32_t r = Noise();
@@ -119,8 +121,9 @@ std::vector<std::uint8_t> Rle8File() {
             }
             const std::int32_t n = std::min<std::int32_t>(left, 3 + std::int32_t(r >> 8) % 16);
             out.insert(out.end(), {0, std::uint8_t(n)});
-            for (std::int32_t i = 0; i < n; ++i) out.push_back(std::uint8_t(Noise()));
-            if (n % 2 != 0) out.push_back(0);
+            const std::int32_t literalBytes = bits == 8 ? n : (n + 1) / 2;
+            for (std::int32_t i = 0; i < literalBytes; ++i) out.push_back(std::uint8_t(Noise()));
+            if (literalBytes % 2 != 0) out.push_back(0);
             x += n;
         }
         out.insert(out.end(), {0, 0});
@@ -159,7 +162,7 @@ std::vector<std::uint8_t> IndexedFile(std::uint16_t bits) {
 
 struct Files {
     fs::path dir;
-    std::string rgb24, pal8, pal4, pal2, pal1, rgb16, rgb32, rle8, narrow, saved;
+    std::string rgb24, pal8, pal4, pal2, pal1, rgb16, rgb32, rle8, rle4, narrow, saved;
     std::vector<std::uint8_t> rgb24Bytes;
 
     Files() {
@@ -173,6 +176,7 @@ struct Files {
         rgb16 = (dir / "rgb16.bmp").string();
         rgb32 = (dir / "rgb32.bmp").string();
         rle8 = (dir / "rle8.bmp").string();
+        rle4 = (dir / "rle4.bmp").string();
         narrow = (dir / "narrow.bmp").string();
         saved = (dir / "saved.bmp").string();
         // The 24-bit file is the 8-bit one expanded, written by SaveBmp itself.
@@ -182,7 +186,8 @@ struct Files {
         Write(pal1, IndexedFile(1));
         Write(rgb16, DirectFile(16));
         Write(rgb32, DirectFile(32));
-        Write(rle8, Rle8File());
+        Write(rle8, RleFile(8));
+        Write(rle4, RleFile(4));
         WriteNarrowSparse(narrow);
         CRgbImage image;
         if (!image.LoadBmp(pal8.c_str()) || !image.SaveBmp(rgb24.c_str())) std::abort();
@@ -214,7 +219,7 @@ const Files& TheFiles() {
     return files;
 }
 
-// By bit count; 0 stands for the RLE8 file.
+// By bit count; 0 stands for the RLE8 file and -4 for the RLE4 file.
 const std::string& PathFor(std::int64_t bits) {
     const Files& f = TheFiles();
     switch (bits) {
@@ -225,6 +230,7 @@ const std::string& PathFor(std::int64_t bits) {
         case 1: return f.pal1;
         case 16: return f.rgb16;
         case 32: return f.rgb32;
+        case -4: return f.rle4;
         default: return f.rle8;
     }
 }
@@ -335,11 +341,11 @@ void BM_PlainWrite(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
-// Every kind of file a load benchmark runs on: bits 24, 8, 4, 2, 1, 16, 32, and 0 for
-// RLE8.
+// Every kind of file a load benchmark runs on: bits 24, 8, 4, 2, 1, 16, 32, 0 for RLE8
+// and -4 for RLE4.
 void AllKinds(benchmark::internal::Benchmark* b) {
     b->ArgName("bits");
-    for (const int bits : {24, 8, 4, 2, 1, 16, 32, 0}) b->Arg(bits);
+    for (const int bits : {24, 8, 4, 2, 1, 16, 32, 0, -4}) b->Arg(bits);
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 

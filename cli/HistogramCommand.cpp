@@ -15,6 +15,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/HistogramText.h"
+#include "cli/ImageCounts.h"
 #include "cli/ImageInput.h"
 #include "cli/InputList.h"
 #include "cli/InputOptions.h"
@@ -74,13 +75,12 @@ std::vector<std::string> ChartEndings(ImageFormat type) {
 }
 
 // What one picture's counts print as; several inputs name each picture.
-std::string TextOfInput(const HistogramRun& run, const std::string& in, const CRgbImage& image,
+std::string TextOfInput(const HistogramRun& run, const std::string& in, const ImageCounts& image,
                         const ChannelTotals& totals) {
     switch (run.text) {
         case TextKind::Json:
-            return HistogramJsonLine("\"path\": " + JsonString(in) +
-                                         ", \"width\": " + std::to_string(image.GetWidth()) +
-                                         ", \"height\": " + std::to_string(image.GetHeight()),
+            return HistogramJsonLine("\"path\": " + JsonString(in) + ", \"width\": " + std::to_string(image.width) +
+                                         ", \"height\": " + std::to_string(image.height),
                                      totals);
         case TextKind::Csv: return CountsCsvText(totals, run.several ? &in : nullptr, !run.several);
         case TextKind::Statistics:
@@ -177,14 +177,14 @@ int RunHistogram(const CParsedArgs& args) {
         InputOutcome outcome;
         outcome.failed = true;
         const std::string& in = inputs[i];
-        CRgbImage image;
-        std::string cause;
-        if (!ReadImage(in, requests[i], image, cause)) {
-            ReportCannotRead(in, cause);
+        // Counted in bands: the picture is not held whole.
+        ImageCounts image;
+        if (const FormatResult read = CountImage(in, requests[i], image); !read.IsOk()) {
+            ReportCannotRead(in, read.cause);
             return outcome;
         }
         ChannelTotals totals;
-        AddCounts(totals, CountChannels(image));
+        AddCounts(totals, image.counts);
         if (run->sum) {
             const std::lock_guard held(sumLock);
             AddCounts(sum, totals);

@@ -1,5 +1,8 @@
 #include "cli/ImageInput.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli/PixelLimit.h"
 #include "cli/StandardStreams.h"
 #include "formats/ImageDispatch.h"
@@ -11,11 +14,11 @@ namespace {
 // readers know, and for the markers a JPEG may carry before its frame header.
 constexpr std::size_t kStandardInputHeadBytes = 256 * 1024;
 
-std::string_view NameFor(const std::string& path) {
+}  // namespace
+
+std::string_view InputNameFor(const std::string& path) {
     return path == kStandardStreamName ? std::string_view() : std::string_view(path);
 }
-
-}  // namespace
 
 std::optional<ImageFormat> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord) {
     if (fromWord) {
@@ -38,6 +41,14 @@ DecodeOptions DecodeOptionsFor(const InputSpec& request) {
 FormatResult OpenInputSource(const std::string& path, const InputSpec& request, CFile& file,
                              std::vector<std::uint8_t>& standardInput) {
     if (path != kStandardStreamName) return OpenImageFile(path.c_str(), file);
+    // A regular file redirected to standard input from its start is read where it
+    // lies, as a named file is: no copy in memory.
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode) && ::lseek(STDIN_FILENO, 0, SEEK_CUR) == 0) {
+        const int fd = ::dup(STDIN_FILENO);
+        if (fd >= 0 && file.Attach(fd, kStandardStreamName)) return FormatResult::Success();
+        if (fd >= 0) ::close(fd);
+    }
     std::string cause;
     bool ended = false;
     if (!ReadStandardInput(standardInput, kStandardInputHeadBytes, ended, cause))
@@ -65,7 +76,7 @@ FormatResult ReadImage(const std::string& path, const InputSpec& request, CRgbIm
     std::vector<std::uint8_t> standardInput;
     CFile file;
     if (FormatResult opened = OpenInputSource(path, request, file, standardInput); !opened.IsOk()) return opened;
-    return DecodeImage(file, NameFor(path), request.type, DecodeOptionsFor(request), image);
+    return DecodeImage(file, InputNameFor(path), request.type, DecodeOptionsFor(request), image);
 }
 
 bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/ArgParser.h"
@@ -25,6 +26,9 @@ struct InputSpec {
 // Empty when the --from word names no readable type.
 std::optional<ImageFormat> InputTypeOf(const std::string& path, const std::optional<std::string>& fromWord);
 
+// The name the dispatch is given for an input: none for standard input ("-").
+std::string_view InputNameFor(const std::string& path);
+
 // The decoding options of a request: whole data only (a tool must not turn a
 // truncated file into a picture), the RAW size, and the tool's pixel limit.
 DecodeOptions DecodeOptionsFor(const InputSpec& request);
@@ -42,6 +46,7 @@ bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& ima
 // Opens path for reading, or for "-" reads standard input into standardInput (which
 // must outlive file) and serves file from it. Standard input's first block is
 // inspected before the rest is read: a file that the header shows is refused costs no
-// more than that block. request decides the format and options of that check.
+// more than that block. request decides the format and options of that check. A
+// regular file redirected to standard input, from its start, is read in place.
 FormatResult OpenInputSource(const std::string& path, const InputSpec& request, CFile& file,
                              std::vector<std::uint8_t>& standardInput);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formats/BmpHeaderCheck.h"
+#include "formats/BmpRowSources.h"
 #include "formats/Codecs.h"
 #include "image/RgbImage.h"
 #include "platform/File.h"
@@ -78,6 +79,21 @@ public:
         const BmpHeaderInfo header = ReadBmpHeaders(file);
         if (FormatResult verdict = Verdict(header, file, options); !verdict.IsOk()) return verdict;
         image.ReadBmpPixels(file, header);
+        if (options.wholeData && !Shortfall(header, file.GetLength()).empty())
+            return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
+        return FormatResult::Success();
+    }
+
+    FormatResult DecodeBands(CFile& file, const DecodeOptions& options, CBandSink& sink) const override {
+        const std::uint64_t start = file.GetPosition();
+        const BmpHeaderInfo header = ReadBmpHeaders(file);
+        if (FormatResult verdict = Verdict(header, file, options); !verdict.IsOk()) return verdict;
+        // RLE codes move anywhere in the picture: those files are read whole.
+        if (header.encoding == BmpEncoding::Rle8 || header.encoding == BmpEncoding::Rle4) {
+            file.Seek(start);
+            return CImageCodec::DecodeBands(file, options, sink);
+        }
+        ReadBmpBands(file, header, sink);
         if (options.wholeData && !Shortfall(header, file.GetLength()).empty())
             return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
         return FormatResult::Success();

@@ -2,6 +2,7 @@
 // decide the encoding; one row source per encoding fills the picture.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formats/BmpHeaderCheck.h"
@@ -107,6 +108,21 @@ Span RowsNotReached(const Rows& range, std::size_t reached) {
     return {range.topDown ? 0 : reached * range.stride, missing * range.stride};
 }
 
+// Uncompressed rows, read by the source of their encoding into a range of rows;
+// returns what the file did not supply, which is black.
+Span ReadUncompressedRange(CFile& from, const BmpHeaderInfo& header, const BmpColourTable& table, const Rows& range) {
+    switch (header.encoding) {
+        case BmpEncoding::Indexed: return RowsNotReached(range, ReadIndexedRows(from, header.bitCount, table, range));
+        case BmpEncoding::BitMasks: return RowsNotReached(range, ReadMaskedRows(from, header, range));
+        default: break;
+    }
+    if (range.topDown) return RowsNotReached(range, ReadTopDownTrueColourRows(from, range));
+    const std::size_t got = ReadTrueColourRows(from, range);
+    return {got, range.stride * range.count - got};
+}
+
+constexpr std::size_t kBandBytes = 1024 * 1024;
+
 }  // namespace
 
 bool CRgbImage::LoadBmp(const char* path) {
@@ -146,18 +162,8 @@ void CRgbImage::ReadBmpPixels(CFile& file, const BmpHeaderInfo& header) {
         ReadRleRows(file, header.encoding, table, rows);
         return;
     }
-    // Uncompressed rows, read by the source of their encoding into a range of rows;
-    // returns what the file did not supply, which is black.
-    const auto source = [&](CFile& from, const Rows& range) -> Span {
-        switch (header.encoding) {
-            case BmpEncoding::Indexed:
-                return RowsNotReached(range, ReadIndexedRows(from, header.bitCount, table, range));
-            case BmpEncoding::BitMasks: return RowsNotReached(range, ReadMaskedRows(from, header, range));
-            default: break;
-        }
-        if (range.topDown) return RowsNotReached(range, ReadTopDownTrueColourRows(from, range));
-        const std::size_t got = ReadTrueColourRows(from, range);
-        return {got, range.stride * range.count - got};
+    const auto source = [&](CFile& from, const Rows& range) {
+        return ReadUncompressedRange(from, header, table, range);
     };
     const std::size_t ranges = file.IsSequential() ? 1 : talo::RangesFor(rows.count, rows.stride);
     if (ranges > 1) {
@@ -166,6 +172,42 @@ void CRgbImage::ReadBmpPixels(CFile& file, const BmpHeaderInfo& header) {
     }
     const Span missing = source(file, rows);
     ZeroRange(missing.offset, missing.count);
+}
+
+void ReadBmpBands(CFile& file, const BmpHeaderInfo& header, CBandSink& sink) {
+    const bool topDown = header.height < 0;
+    const std::int32_t height = topDown ? -header.height : header.height;
+    const BmpColourTable table = header.paletteEntries > 0 ? ReadBmpPalette(file, header) : BmpColourTable{};
+    const std::size_t width = static_cast<std::size_t>(header.width);
+    const std::size_t rows = static_cast<std::size_t>(height);
+    const std::size_t stride = (width * 3 + 3) / 4 * 4;  // the stored rows of a picture
+    const std::uint64_t fileRowBytes = BmpRowBytes(static_cast<std::uint32_t>(width), header.bitCount);
+    const std::size_t ranges = file.IsSequential() ? 1 : talo::RangesFor(rows, stride);
+    const std::size_t bandRows = std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(stride, 1), 1, rows);
+    sink.Start(header.width, height, ranges);
+    if (rows == 0 || width == 0) return;
+    // Counting needs no order, so every band is read as bottom-up rows in file order.
+    const auto readRange = [&](CFile& from, std::size_t worker, std::size_t begin, std::size_t end) {
+        const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * stride);
+        for (std::size_t first = begin; first < end; first += bandRows) {
+            const std::size_t count = std::min(bandRows, end - first);
+            const Rows range{band.get(), stride, width, count, false};
+            const Span missing = ReadUncompressedRange(from, header, table, range);
+            std::memset(band.get() + missing.offset, 0, missing.count);
+            sink.Band(worker, PictureBand{band.get(), stride, width, count});
+        }
+    };
+    if (ranges == 1) {
+        file.Seek(header.offBits);
+        readRange(file, 0, 0, rows);
+        return;
+    }
+    talo::ForEachRange(rows, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
+        CFile view;
+        if (!view.OpenView(file)) throw CFileException(file.GetFilePath(), EBADF, "cannot read in ranges");
+        view.Seek(header.offBits + begin * fileRowBytes);
+        readRange(view, index, begin, end);
+    });
 }
 
 bool CRgbImage::SaveBmp(const char* path) {

@@ -9,21 +9,15 @@
 
 namespace {
 
-// Expands indices into BGR triples. Eight pixels are joined into three 8-byte words
-// (their table entries have a zero fourth byte), as fewer stores into memory not yet
-// in cache cost less than a store a pixel; the rest take one 4-byte store a pixel
-// whose fourth byte the next pixel overwrites, the last pixel three bytes, so nothing
-// lands past the run's pixels.
+// Expands indices into BGR triples. Each pair of pixels is one 8-byte store whose last
+// two bytes the next pair overwrites (half the stores of one a pixel, measured faster
+// than joining eight pixels into three words); the last pixels take one 4-byte store
+// each and the very last three bytes, so nothing lands past the run's pixels.
 void Expand8(const std::uint8_t* row, std::size_t pixels, const BmpColourTable& table, std::uint8_t* out) {
     std::size_t x = 0;
-    for (; x + 8 <= pixels; x += 8, out += 24) {
-        std::uint64_t t[8];
-        for (int i = 0; i < 8; ++i) t[i] = table[row[x + i]];
-        StoreWhole(out, t[0] | t[1] << 24 | t[2] << 48);
-        StoreWhole(out + 8, t[2] >> 16 | t[3] << 8 | t[4] << 32 | t[5] << 56);
-        StoreWhole(out + 16, t[5] >> 8 | t[6] << 16 | t[7] << 40);
+    for (; x + 3 <= pixels; x += 2, out += 6) {
+        StoreWhole(out, std::uint64_t{table[row[x]]} | std::uint64_t{table[row[x + 1]]} << 24);
     }
-    if (x == pixels) return;
     for (; x + 1 < pixels; ++x, out += 3) StoreWhole(out, table[row[x]]);
     StoreLow(out, table[row[pixels - 1]], 3);
 }

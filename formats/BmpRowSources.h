@@ -6,6 +6,7 @@
 
 #include "formats/BmpHeaderCheck.h"
 #include "formats/BmpRows.h"
+#include "formats/ImageCodec.h"
 
 class CFile;
 
@@ -25,3 +26,9 @@ void FillBmpRows(const BmpRows& rows, std::uint32_t colour);
 // of pixels the codes never write). Stops at the end of the bitmap, at the end of the
 // data, or when the codes move past the last row.
 void ReadRleRows(CFile& file, BmpEncoding encoding, const BmpColourTable& table, const BmpRows& rows);
+
+// Reads the uncompressed rows of an accepted header from the file, a range of rows per
+// thread (as a whole picture is read), each range in bands of about 1 MiB through a
+// buffer of its own, and hands every band to sink: the picture is never held whole.
+// What the file does not supply is black. The file need not be at the pixel data.
+void ReadBmpBands(CFile& file, const BmpHeaderInfo& header, CBandSink& sink);

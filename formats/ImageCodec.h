@@ -5,6 +5,7 @@
 // FormatResult; errors of the file layer and allocation failures are turned into
 // codes by the dispatch (formats/ImageDispatch.h), which callers normally go through.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,9 +38,10 @@ struct DecodeOptions {
 };
 
 // How hard the PNG writer compresses. Fast and Default suit photos: zlib's run-length
-// strategy behind one row filter (Fast) or the better of two for each row (Default);
-// Small tries every filter for each row and zlib's level 9, for screenshots and
-// charts, several times slower.
+// strategy behind the cheaper row filters (none, up, average: Fast) or the average
+// and Paeth filters (Default), the better one taken for each row; Small tries every
+// filter for each row and zlib's level 9, for screenshots and charts, several times
+// slower.
 enum class PngLevel { Fast, Default, Small };
 
 struct EncodeOptions {
@@ -59,6 +61,25 @@ struct ImageFacts {
     bool alphaIgnored = false;    // the file has alpha, which pictures drop
 };
 
+// A band of a picture's rows as a band reader hands it on: rows rows of width stored
+// pixels (blue, green, red), stride bytes apart, in no promised order.
+struct PictureBand {
+    const std::uint8_t* pixels = nullptr;
+    std::size_t stride = 0;
+    std::size_t width = 0;
+    std::size_t rows = 0;
+};
+
+// Takes a picture in bands. Start comes once, before any band, with the picture's size
+// and the number of workers; each Band call names its worker, below that number, and
+// different workers' calls may run at once.
+class CBandSink {
+public:
+    virtual ~CBandSink() = default;
+    virtual void Start(std::int32_t width, std::int32_t height, std::size_t workers) = 0;
+    virtual void Band(std::size_t worker, const PictureBand& band) = 0;
+};
+
 class CImageCodec {
 public:
     virtual ~CImageCodec() = default;
@@ -68,6 +89,10 @@ public:
     virtual FormatResult Inspect(CFile& file, const DecodeOptions& options, ImageFacts& facts) const = 0;
     // Reads the picture. On refusal the image is unspecified, and callers discard it.
     virtual FormatResult Decode(CFile& file, const DecodeOptions& options, CRgbImage& image) const = 0;
+    // Reads the picture as Decode does, handed to sink in bands. This one decodes the
+    // whole picture and hands it on as one band; a codec that can read in bands keeps
+    // no more than a band a worker.
+    virtual FormatResult DecodeBands(CFile& file, const DecodeOptions& options, CBandSink& sink) const;
     // Writes the picture whole into file. Writing records the file's offsets in a
     // BMP picture's headers, hence the non-const image.
     virtual FormatResult Encode(CRgbImage& image, const EncodeOptions& options, CFile& file) const = 0;

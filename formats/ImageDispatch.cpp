@@ -94,6 +94,16 @@ FormatResult DecodeImage(CFile& file, std::string_view name, ImageFormat format,
     });
 }
 
+FormatResult DecodeImageBands(CFile& file, std::string_view name, ImageFormat format, const DecodeOptions& options,
+                              CBandSink& sink) {
+    return Guarded(FormatCode::ReadError, [&] {
+        const ImageFormat chosen = format != ImageFormat::Unknown ? format : DetectFileFormat(file, name);
+        const CImageCodec* codec = CodecFor(chosen);
+        if (codec == nullptr) return UnknownFormat();
+        return codec->DecodeBands(file, options, sink);
+    });
+}
+
 FormatResult DecodeImageFile(const char* path, CRgbImage& image, const DecodeOptions& options) {
     CFile file;
     if (FormatResult opened = OpenImageFile(path, file); !opened.IsOk()) return opened;

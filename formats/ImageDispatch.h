@@ -32,6 +32,11 @@ FormatResult InspectImage(CFile& file, std::string_view name, ImageFormat format
 FormatResult DecodeImage(CFile& file, std::string_view name, ImageFormat format, const DecodeOptions& options,
                          CRgbImage& image);
 
+// The same, the picture handed to sink in bands (CImageCodec::DecodeBands): a BMP file
+// of uncompressed rows, or a PNG file that is not interlaced, is never held whole.
+FormatResult DecodeImageBands(CFile& file, std::string_view name, ImageFormat format, const DecodeOptions& options,
+                              CBandSink& sink);
+
 // Opens path once and reads its picture, the format known by content: what the
 // window and every caller with a path uses. The options' defaults keep the image
 // core's rules for short BMP and RAW files.

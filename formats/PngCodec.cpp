@@ -21,6 +21,7 @@ constexpr std::uint32_t kMaxSide = INT32_MAX;  // CRgbImage sizes are signed 32-
 // Text and other ancillary chunks are skipped, yet a file could make them cost memory.
 constexpr std::size_t kChunkSizeLimit = 1u << 26;
 constexpr std::size_t kChunkCacheLimit = 1u << 28;
+constexpr std::size_t kBandBytes = 1024 * 1024;  // the rows DecodeBands holds at once
 
 struct ContextDeleter {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
@@ -116,7 +117,9 @@ int SetCompression(spng_ctx* context, PngLevel level) {
     };
     Settings settings{};
     switch (level) {
-        case PngLevel::Fast: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG}; break;
+        case PngLevel::Fast:
+            settings = {1, kZRle, SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_UP | SPNG_FILTER_CHOICE_AVG};
+            break;
         case PngLevel::Default: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG | SPNG_FILTER_CHOICE_PAETH}; break;
         case PngLevel::Small: settings = {9, kZFiltered, SPNG_FILTER_CHOICE_ALL}; break;
     }
@@ -172,6 +175,49 @@ public:
         } while (error == 0);
         if (error != SPNG_EOI) return Failure(error, stream, "bad PNG file");
         FinishRows(image);
+        return FormatResult::Success();
+    }
+
+    // Rows of a file that is not interlaced are decoded a band of about 1 MiB at a time
+    // into one buffer; an interlaced file visits every row once per pass, so it is
+    // decoded whole.
+    FormatResult DecodeBands(CFile& file, const DecodeOptions& options, CBandSink& sink) const override {
+        const std::uint64_t start = file.GetPosition();
+        Stream stream{&file, nullptr};
+        spng_ihdr header{};
+        FormatResult result;
+        const Context context = OpenDecoder(stream, header, result);
+        if (!context) return result;
+        if (FormatResult size = CheckPictureSize(header.width, header.height, options); !size.IsOk()) return size;
+        if (header.interlace_method != 0 || options.verifyOnly) {
+            file.Seek(start);
+            return CImageCodec::DecodeBands(file, options, sink);
+        }
+        int error =
+            spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGB8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+        if (error != 0) return Failure(error, stream, "bad PNG file");
+        const std::size_t width = header.width;
+        const std::size_t rowBytes = width * 3;
+        const std::size_t stride = (rowBytes + 3) / 4 * 4;
+        const std::size_t bandRows = std::clamp<std::size_t>(kBandBytes / stride, 1, header.height);
+        const auto band = std::make_unique_for_overwrite<std::uint8_t[]>(bandRows * stride);
+        sink.Start(static_cast<std::int32_t>(header.width), static_cast<std::int32_t>(header.height), 1);
+        std::size_t rows = 0;
+        const auto handOn = [&] {
+            // PNG's R, G, B to the pictures' B, G, R.
+            for (std::size_t y = 0; y < rows; ++y) {
+                std::uint8_t* row = band.get() + y * stride;
+                for (std::size_t x = 0; x < rowBytes; x += 3) std::swap(row[x], row[x + 2]);
+            }
+            sink.Band(0, PictureBand{band.get(), stride, width, rows});
+            rows = 0;
+        };
+        do {
+            error = spng_decode_row(context.get(), band.get() + rows * stride, rowBytes);
+            if (error != 0 && error != SPNG_EOI) break;
+            if (++rows == bandRows || error == SPNG_EOI) handOn();
+        } while (error == 0);
+        if (error != SPNG_EOI) return Failure(error, stream, "bad PNG file");
         return FormatResult::Success();
     }
 

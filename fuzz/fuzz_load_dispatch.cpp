@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (code == IMAGE_TYPE_RAW) {
         // No size (-1), a negative one, or one past the readers' limit is refused.
         const auto bytes = talo::Buffer24Bytes(r.width, r.height, talo::kMaxReaderImageBytes);
-        if (bytes && std::int64_t{r.width} * r.height > kMaxFuzzPixels) return -1;
+        if (bytes && std::int64_t{r.width} * r.height > kMaxFuzzRawPixels) return -1;
         expectLoaded = bytes.has_value();
     }
     file.Write(r.content, r.contentSize);

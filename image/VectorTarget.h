@@ -1,8 +1,8 @@
 #pragma once
 // The image core's vector loops are written once (with Google Highway) and compiled
-// for each instruction set of the architecture (on x86-64: SSSE3, SSE4, AVX2,
-// AVX-512 and its Ice Lake and Zen 4 extensions, and a portable baseline); the first
-// call picks the best one the processor runs. Every target computes the same bytes.
+// for each instruction set of the architecture (on x86-64: SSSE3, SSE4, AVX2 and
+// AVX-512, and a scalar baseline); the first call picks the best one the processor
+// runs. Every target computes the same bytes.
 
 #include <string>
 #include <string_view>

@@ -157,28 +157,12 @@ struct Join<16> {
     alignas(64) static constexpr std::int32_t kLanes[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
 };
 
-// Gives the pixels of `open` their bytes by the rule itself, from the group's original
-// bytes.
-template <class Formula>
-HWY_INLINE void WorkOpenPixels(const std::uint8_t* original, VI32 open, std::uint8_t* HWY_RESTRICT at) {
-    const DI32 d32;
-    std::uint8_t bytes[8] = {};  // one bit a pixel, at most 16
-    hn::StoreMaskBits(d32, hn::MaskFromVec(open), bytes);
-    unsigned bits = unsigned(bytes[0]) | (unsigned(bytes[1]) << 8);
-    for (; bits != 0; bits &= bits - 1) {
-        const std::size_t x = static_cast<std::size_t>(__builtin_ctz(bits));
-        const std::uint8_t* p = original + 3 * x;
-        const Rgb exact = Formula::Rule(Rgb{p[2], p[1], p[0]});
-        at[3 * x] = exact.blue;
-        at[3 * x + 1] = exact.green;
-        at[3 * x + 2] = exact.red;
-    }
-}
-
 // Converts the vector's worth of pixels at `at`, reading a whole vector of bytes there
-// (a quarter more than the pixels' own) and writing only the pixels' bytes.
+// (a quarter more than the pixels' own) and writing only the pixels' bytes. The bytes
+// read are kept in `original`, and the open pixels are returned, one bit a pixel, for
+// the caller to give the rule's bytes.
 template <class Formula>
-HWY_INLINE void ConvertGroup(std::uint8_t* HWY_RESTRICT at, VI32 thousand) {
+HWY_INLINE unsigned ConvertGroup(std::uint8_t* HWY_RESTRICT at, VI32 thousand, std::uint8_t* HWY_RESTRICT original) {
     const DU8 d8;
     const DI16 d16;
     const DI32 d32;
@@ -197,14 +181,35 @@ HWY_INLINE void ConvertGroup(std::uint8_t* HWY_RESTRICT at, VI32 thousand) {
     const VU8 joined = hn::BitCast(
         d8,
         hn::TableLookupLanes(hn::BitCast(d32, pixels), hn::SetTableIndices(d32, Join<hn::MaxLanes(DI32())>::kLanes)));
-    const bool anyOpen = !hn::AllFalse(d32, hn::MaskFromVec(c.open));
-    HWY_ALIGN std::uint8_t original[HWY_MAX_BYTES];
-    if (HWY_UNLIKELY(anyOpen)) hn::Store(raw, d8, original);
+    hn::Store(raw, d8, original);
     // Exactly the pixels' bytes: three quarters of a vector, a half and a quarter.
     hn::StoreU(hn::LowerHalf(h8, joined), h8, at);
     hn::StoreU(hn::LowerHalf(q8, hn::UpperHalf(h8, joined)), q8, at + hn::Lanes(h8));
-    if (HWY_UNLIKELY(anyOpen)) WorkOpenPixels<Formula>(original, c.open, at);
+    std::uint8_t bits[8] = {};  // one bit a pixel, at most 16
+    hn::StoreMaskBits(d32, hn::MaskFromVec(c.open), bits);
+    return unsigned(bits[0]) | (unsigned(bits[1]) << 8);
 }
+
+// Gives the open pixels of a group at `at` their bytes by the rule itself, from the
+// group's original bytes.
+template <class Formula>
+HWY_NOINLINE void WorkOpenPixels(const std::uint8_t* original, unsigned open, std::uint8_t* HWY_RESTRICT at) {
+    for (; open != 0; open &= open - 1) {
+        const std::size_t x = static_cast<std::size_t>(__builtin_ctz(open));
+        const std::uint8_t* p = original + 3 * x;
+        const Rgb exact = Formula::Rule(Rgb{p[2], p[1], p[0]});
+        at[3 * x] = exact.blue;
+        at[3 * x + 1] = exact.green;
+        at[3 * x + 2] = exact.red;
+    }
+}
+
+// Groups are converted a run at a time with no branch on their open pixels: each
+// group's original bytes go to the next slot of `saved`, which only a group with an
+// open pixel keeps, and the kept groups get the rule's bytes once the run is done.
+// (A branch for each group mispredicts on noise and made the loop keep its constants
+// in memory: a third of the time.)
+constexpr std::size_t kRunGroups = 128;
 
 // `thousand` is 1000, an argument so that the compiler keeps one multiply where it
 // would otherwise build the constant's product from five shifts and additions.
@@ -213,15 +218,28 @@ HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, s
     const std::size_t bytes = hn::Lanes(DU8());
     const std::size_t step = bytes / 4;  // pixels a vector
     const VI32 k = hn::Set(DI32(), thousand);
+    HWY_ALIGN std::uint8_t saved[kRunGroups][HWY_MAX_BYTES];
+    std::size_t where[kRunGroups];
+    unsigned open[kRunGroups];
     std::size_t x = 0;
     // A group reads a whole vector of bytes, which must lie inside the row.
-    for (; 3 * x + bytes <= 3 * pixels; x += step) ConvertGroup<Formula>(row + 3 * x, k);
+    while (3 * x + bytes <= 3 * pixels) {
+        std::size_t kept = 0;
+        for (std::size_t g = 0; g < kRunGroups && 3 * x + bytes <= 3 * pixels; ++g, x += step) {
+            const unsigned bits = ConvertGroup<Formula>(row + 3 * x, k, saved[kept]);
+            where[kept] = x;
+            open[kept] = bits;
+            kept += bits != 0;
+        }
+        for (std::size_t i = 0; i < kept; ++i) WorkOpenPixels<Formula>(saved[i], open[i], row + 3 * where[i]);
+    }
     // The rest, worked in a copy padded with zeros.
     for (; x < pixels; x += step) {
         const std::size_t count = std::min(step, pixels - x);
         HWY_ALIGN std::uint8_t part[HWY_MAX_BYTES] = {};
         std::memcpy(part, row + 3 * x, 3 * count);
-        ConvertGroup<Formula>(part, k);
+        const unsigned bits = ConvertGroup<Formula>(part, k, saved[0]);
+        WorkOpenPixels<Formula>(saved[0], bits, part);
         std::memcpy(row + 3 * x, part, 3 * count);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ParallelRows.h"
+
 namespace {
 
 // The common case, a C-ordered array, takes whole rows without per-element strides.
@@ -18,27 +20,31 @@ void CopyArrayToImage(const ArrayView& array, CRgbImage& image) {
     std::uint8_t* const pixels = image.GetPixels();
     const std::size_t stride = static_cast<std::size_t>(image.GetStride());
     const bool packed = IsCOrdered(array);
-    for (std::int64_t y = 0; y < array.height; ++y) {
-        // Stored rows run bottom-up.
-        std::uint8_t* out = pixels + static_cast<std::size_t>(array.height - 1 - y) * stride;
-        const std::uint8_t* row = array.data + y * array.strides[0];
-        if (packed) {
-            for (std::int64_t x = 0; x < array.width; ++x, row += 3, out += 3) {
-                out[0] = row[2];
-                out[1] = row[1];
-                out[2] = row[0];
+    // Large pictures are copied a range of rows per thread.
+    const std::size_t rows = static_cast<std::size_t>(height);
+    talo::ForEachRange(rows, talo::RangesFor(rows, stride), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (auto y = static_cast<std::int64_t>(begin); y < static_cast<std::int64_t>(end); ++y) {
+            // Stored rows run bottom-up.
+            std::uint8_t* out = pixels + static_cast<std::size_t>(array.height - 1 - y) * stride;
+            const std::uint8_t* row = array.data + y * array.strides[0];
+            if (packed) {
+                for (std::int64_t x = 0; x < array.width; ++x, row += 3, out += 3) {
+                    out[0] = row[2];
+                    out[1] = row[1];
+                    out[2] = row[0];
+                }
+            } else {
+                for (std::int64_t x = 0; x < array.width; ++x, out += 3) {
+                    const std::uint8_t* p = row + x * array.strides[1];
+                    out[0] = p[2 * array.strides[2]];
+                    out[1] = p[array.strides[2]];
+                    out[2] = p[0];
+                }
             }
-        } else {
-            for (std::int64_t x = 0; x < array.width; ++x, out += 3) {
-                const std::uint8_t* p = row + x * array.strides[1];
-                out[0] = p[2 * array.strides[2]];
-                out[1] = p[array.strides[2]];
-                out[2] = p[0];
-            }
+            // The row's padding is part of the picture's bytes (a BMP file stores it).
+            std::memset(out, 0, stride - static_cast<std::size_t>(width) * 3);
         }
-        // The row's padding is part of the picture's bytes (a BMP file stores it).
-        std::memset(out, 0, stride - static_cast<std::size_t>(width) * 3);
-    }
+    });
 }
 
 void CopyImageToArray(const CRgbImage& image, std::uint8_t* out) {
@@ -46,12 +52,15 @@ void CopyImageToArray(const CRgbImage& image, std::uint8_t* out) {
     const std::size_t height = static_cast<std::size_t>(image.GetHeight());
     const std::size_t stride = static_cast<std::size_t>(image.GetStride());
     const std::uint8_t* const pixels = image.GetPixels();
-    for (std::size_t y = 0; y < height; ++y) {
-        const std::uint8_t* in = pixels + (height - 1 - y) * stride;
-        for (std::size_t x = 0; x < width; ++x, in += 3, out += 3) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
+    talo::ForEachRange(height, talo::RangesFor(height, stride), [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t y = begin; y < end; ++y) {
+            const std::uint8_t* in = pixels + (height - 1 - y) * stride;
+            std::uint8_t* row = out + y * width * 3;
+            for (std::size_t x = 0; x < width; ++x, in += 3, row += 3) {
+                row[0] = in[2];
+                row[1] = in[1];
+                row[2] = in[0];
+            }
         }
-    }
+    });
 }

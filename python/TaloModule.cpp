@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,6 +68,41 @@ void ImageOfArray(const py::array& array, CRgbImage& image) {
     CopyArrayToImage(view, image);
 }
 
+// A picture whose own buffer numpy shares: a capsule of this name owns the image, and
+// the array views its stored rows from the top one down, red first, so that nothing
+// is copied (negative strides: the rows are stored bottom-up, blue first).
+constexpr const char* kSharedPictureName = "talo.picture";
+
+py::array SharedArrayOf(std::unique_ptr<CRgbImage> image) {
+    const py::ssize_t height = image->GetHeight();
+    const py::ssize_t width = image->GetWidth();
+    const py::ssize_t stride = image->GetStride();
+    std::uint8_t* const topRed = image->GetPixels() + (height - 1) * stride + 2;
+    // The capsule deletes the image when numpy lets go of the last view of it.
+    const py::capsule owner(image.release(), kSharedPictureName, [](PyObject* capsule) {
+        delete static_cast<CRgbImage*>(PyCapsule_GetPointer(capsule, kSharedPictureName));
+    });
+    return py::array_t<std::uint8_t>({height, width, py::ssize_t{3}}, {-stride, py::ssize_t{3}, py::ssize_t{-1}},
+                                     topRed, owner);
+}
+
+// The image an array views whole, as SharedArrayOf made it; null for every other
+// array (a copy, a slice, a view of something else).
+const CRgbImage* SharedImageOf(const py::array& array) {
+    const py::object base = array.base();
+    if (!base || !PyCapsule_CheckExact(base.ptr()) ||
+        std::strcmp(PyCapsule_GetName(base.ptr()), kSharedPictureName) != 0) {
+        return nullptr;
+    }
+    const auto* image = static_cast<const CRgbImage*>(PyCapsule_GetPointer(base.ptr(), kSharedPictureName));
+    const py::ssize_t height = image->GetHeight();
+    const py::ssize_t stride = image->GetStride();
+    const bool whole = array.ndim() == 3 && array.shape(0) == height && array.shape(1) == image->GetWidth() &&
+                       array.shape(2) == 3 && array.strides(0) == -stride && array.strides(1) == 3 &&
+                       array.strides(2) == -1 && array.data() == image->GetPixels() + (height - 1) * stride + 2;
+    return whole ? image : nullptr;
+}
+
 py::array_t<std::uint8_t> ArrayOfImage(const CRgbImage& image) {
     py::array_t<std::uint8_t> array({py::ssize_t{image.GetHeight()}, py::ssize_t{image.GetWidth()}, py::ssize_t{3}});
     std::uint8_t* const out = array.mutable_data();
@@ -88,10 +125,17 @@ std::optional<RawSize> RawSizeOf(const std::optional<std::pair<std::int64_t, std
     return RawSize{static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
 }
 
-py::array_t<std::uint8_t> Load(const py::object& source,
-                               const std::optional<std::pair<std::int64_t, std::int64_t>>& size) {
+// The decoded picture as a new C-ordered array, or (copy false) as a view of its own
+// buffer where it has pixels.
+py::array ArrayOfDecoded(std::unique_ptr<CRgbImage> image, bool copy) {
+    if (copy || image->GetWidth() == 0 || image->GetHeight() == 0) return ArrayOfImage(*image);
+    return SharedArrayOf(std::move(image));
+}
+
+py::array Load(const py::object& source, const std::optional<std::pair<std::int64_t, std::int64_t>>& size, bool copy) {
     const std::optional<RawSize> rawSize = RawSizeOf(size);
-    CRgbImage image;
+    auto decoded = std::make_unique<CRgbImage>();
+    CRgbImage& image = *decoded;
     FormatResult result;
     if (py::isinstance<py::str>(source) || py::hasattr(source, "__fspath__")) {
         const std::string path = PathOf(source);
@@ -100,7 +144,7 @@ py::array_t<std::uint8_t> Load(const py::object& source,
             result = ReadPicture(path, image, rawSize);
         }
         if (!result.IsOk()) RaiseError(path, result);
-        return ArrayOfImage(image);
+        return ArrayOfDecoded(std::move(decoded), copy);
     }
     if (!PyObject_CheckBuffer(source.ptr())) {
         throw py::type_error("load takes a path or the bytes of a file");
@@ -115,7 +159,7 @@ py::array_t<std::uint8_t> Load(const py::object& source,
                                image, rawSize);
     }
     if (!result.IsOk()) RaiseError("", result);
-    return ArrayOfImage(image);
+    return ArrayOfDecoded(std::move(decoded), copy);
 }
 
 // The formats that have a writer.
@@ -145,23 +189,29 @@ void Save(const py::object& target, const py::array& array, const std::optional<
         if (*quality < 1 || *quality > 100) throw py::value_error("quality must be 1 to 100");
         options.quality = *quality;
     }
+    // Writing records offsets in the image's headers: a shared picture is written from
+    // a copy of its own, which takes one copy of the buffer and no reordering.
+    const CRgbImage* shared = SharedImageOf(array);
     CRgbImage image;
-    ImageOfArray(array, image);
+    if (shared == nullptr) ImageOfArray(array, image);
     FormatResult result;
     {
         py::gil_scoped_release unlocked;
+        if (shared != nullptr) image = *shared;
         result = WritePicture(path, image, chosen, options);
     }
     if (!result.IsOk()) RaiseError(path, result);
 }
 
 py::array_t<std::int64_t> Histogram(const py::array& array) {
+    // A shared picture is counted where it lies.
+    const CRgbImage* shared = SharedImageOf(array);
     CRgbImage image;
-    ImageOfArray(array, image);
+    if (shared == nullptr) ImageOfArray(array, image);
     ChannelCounts counts;
     {
         py::gil_scoped_release unlocked;
-        counts = CountChannels(image);
+        counts = CountChannels(shared != nullptr ? *shared : image);
     }
     py::array_t<std::int64_t> tables({py::ssize_t{3}, py::ssize_t{256}});
     auto out = tables.mutable_unchecked<2>();
@@ -226,14 +276,19 @@ py::dict Stats(const py::array& source) {
     return result;
 }
 
-py::array_t<std::uint8_t> Convert(const py::array& array, void (CRgbImage::*convert)()) {
-    CRgbImage image;
-    ImageOfArray(array, image);
+// A new array of the converted picture, of the input's kind: a shared picture gives a
+// shared one (its buffer copied once, converted in place), any other array a C-ordered one.
+py::array Convert(const py::array& array, void (CRgbImage::*convert)()) {
+    const CRgbImage* shared = SharedImageOf(array);
+    auto image = std::make_unique<CRgbImage>();
+    if (shared == nullptr) ImageOfArray(array, *image);
     {
         py::gil_scoped_release unlocked;
-        (image.*convert)();
+        if (shared != nullptr) *image = *shared;
+        ((*image).*convert)();
     }
-    return ArrayOfImage(image);
+    if (shared == nullptr) return ArrayOfImage(*image);
+    return SharedArrayOf(std::move(image));
 }
 
 }  // namespace
@@ -251,13 +306,16 @@ PYBIND11_MODULE(talo, m) {
                                   "reason's stable name ('truncated', 'unknown_format', ...) and .cause says why.",
                                   PyExc_ValueError, nullptr));
 
-    m.def("load", &Load, py::arg("source"), py::kw_only(), py::arg("size") = py::none(),
-          "load(source, *, size=None) -> ndarray\n\n"
+    m.def("load", &Load, py::arg("source"), py::kw_only(), py::arg("size") = py::none(), py::arg("copy") = true,
+          "load(source, *, size=None, copy=True) -> ndarray\n\n"
           "Reads a BMP, PNG, JPEG or PNM picture from a path or from the bytes of a whole\n"
           "file; the content decides the format. Returns a new height x width x 3 uint8 array.\n"
           "size=(width, height) reads headerless 8-bit grey RAW data instead (a name\n"
-          "ending in .raw needs it). Raises talo.Error with the cause for a file that is\n"
-          "refused.");
+          "ending in .raw needs it). copy=False returns a view of the decoded picture's\n"
+          "own buffer instead (no copy; negative strides, as its rows are stored bottom-up,\n"
+          "blue first), which histogram(), stats() and save() read where it lies and the\n"
+          "conversions answer in kind. Raises talo.Error with the cause for a file that\n"
+          "is refused.");
     m.def("save", &Save, py::arg("path"), py::arg("array"), py::arg("format") = py::none(), py::kw_only(),
           py::arg("quality") = py::none(),
           "save(path, array, format=None, *, quality=None)\n\n"

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# The user's job timed whole, a new process each run: `talo-image info` and
-# `talo-image histogram --charts` of 24-bit BMP files of 8000 x 6000 and 20,000 x 20,000
-# pixels read from the page cache, on every core and with TALO_THREADS=1, by hyperfine
-# (several runs after warm-up, min and median). BASELINE=<another talo-image> adds the
-# same runs of that build beside them.
+# The user's job timed whole, a new process each run, by hyperfine (two warm-up runs,
+# then several; min and median), from files in the page cache:
+# - `talo-image info` and `histogram --charts` of 24-bit noise BMP files of 8000 x 6000
+#   and 20,000 x 20,000 pixels, on every core, pinned to one and to two cores, and with
+#   TALO_THREADS=1, with the peak memory of one histogram run (its maximum resident set);
+# - loads as the first and only one of a fresh process: `convert` of 8000 x 6000 noise
+#   files of 24, 8, 4 and 1 bits to /dev/null, whose cost is the load (beside
+#   bench_bmp's figures, taken in a loop that reuses the process's memory).
+# The machine's load average is printed before every table. BASELINE=<another
+# talo-image> adds the histogram runs of that build beside them.
 #
 #     scripts/bench_process.sh [build]
 set -euo pipefail
@@ -11,21 +16,34 @@ build=${1:-build}
 tool="$build/cli/talo-image"
 [ -x "$tool" ] || { echo "no $tool: build first"; exit 1; }
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed (scripts/setup-deps.sh bench)"; exit 1; }
+# Debian's interpreter, where a pyenv or other python3 comes first on PATH.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
 runs=${RUNS:-10}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/talo-bench-process.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 
-echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) usable of $(getconf _NPROCESSORS_ONLN) cores"
+# The cores this process may use; one and two of them for the pinned runs.
+cores=$(taskset -pc $$ | sed 's/.*: //')
+first=$($python -c "import os; print(sorted(os.sched_getaffinity(0))[0])")
+second=$($python -c "import os; c = sorted(os.sched_getaffinity(0)); print(c[1] if len(c) > 1 else c[0])")
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), $(nproc) usable of $(getconf _NPROCESSORS_ONLN) cores ($cores)"
 
-# Noise pictures: a bottom-up 24-bit header, then random rows (the stride is a multiple of 4).
+# Noise pictures: a bottom-up header of the given depth (palette files with a grey
+# palette of every entry), then random rows (the stride is a multiple of 4).
 make_bmp() {
-  python3 - "$1" "$2" "$3" <<'PY'
+  $python - "$1" "$2" "$3" "$4" <<'PY'
 import os, struct, sys
-path, w, h = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-stride = (w * 3 + 3) // 4 * 4
+path, w, h, bits = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+stride = (w * bits + 31) // 32 * 4
+entries = 1 << bits if bits <= 8 else 0
+off = 54 + 4 * entries
 with open(path, "wb") as f:
-    f.write(struct.pack("<HIHHI", 0x4D42, 54 + stride * h, 0, 0, 54))
-    f.write(struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, 0, 0, 0, 0, 0))
+    f.write(struct.pack("<HIHHI", 0x4D42, off + stride * h, 0, 0, off))
+    f.write(struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 0, 0, 0, 0, entries, 0))
+    for i in range(entries):
+        v = i * 255 // max(entries - 1, 1)
+        f.write(bytes((v, 255 - v, (v * 7) & 255, 0)))
     rows = 64
     for first in range(0, h, rows):
         f.write(os.urandom(stride * min(rows, h - first)))
@@ -33,7 +51,7 @@ PY
 }
 
 summary() {
-  python3 - "$1" <<'PY'
+  $python - "$1" <<'PY'
 import json, sys
 for r in json.load(open(sys.argv[1]))["results"]:
     times = sorted(r["times"])
@@ -41,22 +59,51 @@ for r in json.load(open(sys.argv[1]))["results"]:
 PY
 }
 
+# The largest resident set of one run of the command, in MiB.
+peak_memory() {
+  $python - "$@" <<'PY'
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)
+print(f"{resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024:.1f} MiB")
+PY
+}
+
+cache() {
+  # Written back before the runs, so that no run shares the disk with the write-back
+  # of the new file; then read into the page cache.
+  sync "$1"
+  cat "$1" >/dev/null
+}
+
 for size in 8000x6000 20000x20000; do
   w=${size%x*} h=${size#*x}
   file="$dir/noise-$size.bmp"
-  make_bmp "$file" "$w" "$h"
-  # Written back before the runs, so that no run shares the disk with the write-back
-  # of the new file; then read into the page cache.
-  sync "$file"
-  cat "$file" >/dev/null
+  make_bmp "$file" "$w" "$h" 24
+  cache "$file"
+  job="$tool histogram $file --charts $dir/out"
   cmds=(-n "info, all cores" "$tool info $file"
-        -n "histogram --charts, all cores" "$tool histogram $file --charts $dir/out"
-        -n "histogram --charts, TALO_THREADS=1" "env TALO_THREADS=1 $tool histogram $file --charts $dir/out")
+        -n "histogram --charts, all cores" "$job"
+        -n "histogram --charts, one core (taskset -c $first)" "taskset -c $first $job"
+        -n "histogram --charts, two cores (taskset -c $first,$second)" "taskset -c $first,$second $job"
+        -n "histogram --charts, TALO_THREADS=1" "env TALO_THREADS=1 $job")
   if [ -n "${BASELINE:-}" ]; then
     cmds+=(-n "histogram --charts, baseline build" "$BASELINE histogram $file --charts $dir/out")
   fi
-  echo "== $size"
+  echo "== $size (load average $(cut -d' ' -f1-3 /proc/loadavg))"
   hyperfine -N --warmup 2 --runs "$runs" --export-json "$dir/$size.json" "${cmds[@]}" >/dev/null
   summary "$dir/$size.json"
+  echo "  peak memory of histogram --charts, all cores: $(peak_memory $job)"
   rm -f "$file"
 done
+
+echo "== loads of 8000 x 6000 files, one a fresh process (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+cmds=()
+for bits in 24 8 4 1; do
+  file="$dir/noise-$bits.bmp"
+  make_bmp "$file" 8000 6000 "$bits"
+  cache "$file"
+  cmds+=(-n "convert $bits-bit to /dev/null, all cores" "$tool convert $file /dev/null --to bmp"
+         -n "convert $bits-bit to /dev/null, one core" "taskset -c $first $tool convert $file /dev/null --to bmp")
+done
+hyperfine -N --warmup 2 --runs "$runs" --export-json "$dir/loads.json" "${cmds[@]}" >/dev/null
+summary "$dir/loads.json"

@@ -21,8 +21,9 @@ declare -A groups=(
   [test]="strace python3 imagemagick python3-pil desktop-file-utils dpkg-dev file bash-completion lintian python3-pytest python3-numpy python3-dask python3-distributed"
   # CPack's DEB generator: dpkg-shlibdeps derives the dependencies, file tells it the binaries.
   [package]="dpkg-dev file"
-  # Google Benchmark; stb and OpenCV as references; hyperfine for whole runs.
-  [bench]="libbenchmark-dev libstb-dev libopencv-dev hyperfine python3"
+  # Google Benchmark; stb and OpenCV as references; hyperfine for whole runs;
+  # ImageMagick's mogrify beside the batch conversion.
+  [bench]="libbenchmark-dev libstb-dev libopencv-dev hyperfine python3 imagemagick"
   [fuzz]="clang libclang-rt-dev python3"
   [desktop]="xvfb xauth xdotool imagemagick"
 )

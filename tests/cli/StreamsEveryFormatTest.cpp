@@ -79,3 +79,20 @@ TEST(StreamsEveryFormat, StandardInputNoReaderKnowsIsRefusedAfterItsFirstBlock) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StreamsEveryFormat, AFileRedirectedToStandardInputReadsAsTheFileAndFromWhereItStands) {
+    const ScratchDir dir;
+    WriteBytes(dir / "in.bmp", Bmp24(5, 3, Picture(5, 3)));
+    ASSERT_EQ(RunShell("$T convert in.bmp direct.png && $T convert - redirected.png < in.bmp", dir.Path()), 0);
+    EXPECT_EQ(ReadBytes(dir / "redirected.png"), ReadBytes(dir / "direct.png"));
+    // Standard input already moved on: the picture starts where it stands.
+    ASSERT_EQ(RunShell("{ printf 'BM'; cat in.bmp; } > prefixed && { head -c 2 >/dev/null; $T convert - moved.png; } "
+                       "< prefixed",
+                       dir.Path()),
+              0);
+    EXPECT_EQ(ReadBytes(dir / "moved.png"), ReadBytes(dir / "direct.png"));
+}
+
+}  // namespace

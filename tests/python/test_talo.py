@@ -104,6 +104,32 @@ def test_arrays_of_any_layout_give_the_same_file(tmp_path):
         assert np.array_equal(talo.histogram(array), talo.histogram(picture)), name
 
 
+def test_a_shared_picture_is_read_and_written_where_it_lies(tmp_path):
+    """copy=False views the decoder's own rows: the same pixels, no data of its own,
+    and every function gives what it gives for a copy."""
+    for sample in SAMPLES:
+        copied = talo.load(sample)
+        shared = talo.load(sample, copy=False)
+        assert not shared.flags["OWNDATA"] and shared.strides[0] < 0
+        assert np.array_equal(shared, copied)
+        assert np.array_equal(talo.histogram(shared), talo.histogram(copied))
+        assert talo.stats(shared) == talo.stats(copied)
+        for convert in (talo.rgb_to_ycbcr, talo.ycbcr_to_rgb):
+            from_shared = convert(shared)
+            assert not from_shared.flags["OWNDATA"]  # shared in, shared out
+            assert np.array_equal(from_shared, convert(copied))
+            assert np.array_equal(convert(shared[1:, ::2]), convert(copied[1:, ::2]))  # a slice is copied
+        talo.save(tmp_path / "shared.png", shared)
+        talo.save(tmp_path / "copied.png", copied)
+        assert (tmp_path / "shared.png").read_bytes() == (tmp_path / "copied.png").read_bytes()
+    # Writing into the view changes the picture that is counted and saved.
+    shared = talo.load(SAMPLES[0], copy=False)
+    shared[0, 0] = [1, 2, 3]
+    talo.save(tmp_path / "changed.bmp", shared)
+    assert talo.load(tmp_path / "changed.bmp")[0, 0].tolist() == [1, 2, 3]
+    assert talo.histogram(shared)[0, 1] == talo.histogram(talo.load(tmp_path / "changed.bmp"))[0, 1]
+
+
 BMP_HEADER_ONLY = (b"BM" + (70).to_bytes(4, "little") + bytes(4) + (54).to_bytes(4, "little")
                    + (40).to_bytes(4, "little") + (4).to_bytes(4, "little") + (4).to_bytes(4, "little")
                    + (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + bytes(24))
