@@ -68,6 +68,38 @@ TEST(ViewLayout, PictureChartsAndExtentFollowTheZoom) {
     }
 }
 
+// The band of the charts' ticks and statistics lies under the charts, as wide as the
+// three, and the extent holds it; without charts there is none.
+TEST(ViewLayout, TheChartLabelsBandFollowsTheCharts) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool charts;
+        double zoom;
+        int labels;
+        ViewRect band, extent;
+    };
+    const Case cases[] = {
+        {"under a small picture", 97, 61, true, 1.0, 80, {0, 61 + 256, 768, 80}, {0, 0, 768, 61 + 256 + 80}},
+        {"under a wide picture at 50 %",
+         3000,
+         400,
+         true,
+         0.5,
+         80,
+         {0, 200 + 256, 768, 80},
+         {0, 0, 1500, 200 + 256 + 80}},
+        {"no charts, no band", 97, 61, false, 1.0, 80, {}, {0, 0, 97, 61}},
+        {"no band asked for", 97, 61, true, 1.0, 0, {0, 61 + 256, 768, 0}, {0, 0, 768, 61 + 256}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CViewLayout layout(c.width, c.height, c.charts, c.zoom, c.labels);
+        EXPECT_EQ(layout.ChartLabels(), c.band);
+        EXPECT_EQ(layout.Extent(), c.extent);
+    }
+}
+
 TEST(ViewLayout, ZoomStepsDoubleInThreeAndReachOneFromAFittedZoom) {
     EXPECT_EQ(CViewLayout::ZoomIn(CViewLayout::ZoomIn(CViewLayout::ZoomIn(1.0))), 2.0);
     EXPECT_EQ(CViewLayout::ZoomOut(CViewLayout::ZoomOut(CViewLayout::ZoomOut(1.0))), 0.5);
