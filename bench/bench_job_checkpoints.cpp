@@ -20,19 +20,24 @@ namespace {
 
 constexpr std::size_t kFileBytes = std::size_t{512} << 20;
 
-const std::string& TheFile() {
-    static const std::string path = [] {
-        std::string name = "/tmp/talo-bench-read-XXXXXX";
-        const int fd = ::mkstemp(name.data());
+// The file read, made once and removed when the program ends.
+struct ScratchFile {
+    std::string path = "/tmp/talo-bench-read-XXXXXX";
+    ScratchFile() {
+        const int fd = ::mkstemp(path.data());
+        if (fd < 0) std::abort();
         std::vector<char> block(std::size_t{1} << 20, 'x');
         for (std::size_t done = 0; done < kFileBytes; done += block.size()) {
             if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) std::abort();
         }
         ::close(fd);
-        std::atexit([] { ::unlink(TheFile().c_str()); });
-        return name;
-    }();
-    return path;
+    }
+    ~ScratchFile() { ::unlink(path.c_str()); }
+};
+
+const std::string& TheFile() {
+    static const ScratchFile file;
+    return file.path;
 }
 
 // Argument: 1 runs under a job.
