@@ -4,6 +4,8 @@
 # - `talo-image info` and `histogram --charts` of 24-bit noise BMP files of 8000 x 6000
 #   and 20,000 x 20,000 pixels, on every core, pinned to one and to two cores, and with
 #   TALO_THREADS=1, with the peak memory of one histogram run (its maximum resident set);
+# - the peak memory of one `histogram` run of an 8000 x 6000 noise picture in every
+#   format and encoding that is read in bands (ImageMagick writes the files);
 # - loads as the first and only one of a fresh process: `convert` of 8000 x 6000 noise
 #   files of 24, 8, 4 and 1 bits to /dev/null, whose cost is the load (beside
 #   bench_bmp's figures, taken in a loop that reuses the process's memory).
@@ -95,6 +97,32 @@ for size in 8000x6000 20000x20000; do
   echo "  peak memory of histogram --charts, all cores: $(peak_memory $job)"
   rm -f "$file"
 done
+
+magick=$(command -v magick || command -v convert || true)
+if [ -z "$magick" ]; then
+  echo "== ImageMagick is not installed (scripts/setup-deps.sh bench): no histogram memory by format"
+else
+  echo "== peak memory of histogram, 8000 x 6000 noise, all cores (the picture is 137 MiB)"
+  file="$dir/noise.bmp"
+  make_bmp "$file" 8000 6000 24
+  formats=("24-bit BMP:bmp:" "RLE8 BMP:bmp:-colors 256 -compress RLE BMP3:"
+           "PNG:png:-define png:compression-level=1 " "interlaced PNG:png:-define png:compression-level=1 -interlace PNG "
+           "baseline JPEG:jpg:-quality 90 " "progressive JPEG:jpg:-quality 90 -interlace JPEG " "P6 PNM:ppm:")
+  for entry in "${formats[@]}"; do
+    name=${entry%%:*} rest=${entry#*:} ext=${rest%%:*} args=${rest#*:}
+    out="$dir/noise.$ext"
+    if [ "$ext" = bmp ] && [ -z "$args" ]; then out=$file; else
+      # The last word of args may name ImageMagick's output kind (BMP3:), put before the path.
+      kind=""; case "$args" in *:) kind=${args##* }; args=${args% *} ;; esac
+      # shellcheck disable=SC2086
+      "$magick" "$file" $args "$kind$out"
+    fi
+    cache "$out"
+    printf '  %-20s %s\n' "$name" "$(peak_memory "$tool" histogram "$out")"
+    [ "$out" = "$file" ] || rm -f "$out"
+  done
+  rm -f "$file"
+fi
 
 echo "== loads of 8000 x 6000 files, one a fresh process (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 cmds=()
