@@ -199,6 +199,7 @@ void ReadRleRows(CFile& file, BmpEncoding encoding, const BmpColourTable& table,
 
 void ReadRleBands(CFile& file, BmpEncoding encoding, const BmpColourTable& table, std::size_t width, std::size_t height,
                   CBandSink& sink) {
+    if (width == 0 || height == 0) return;
     const std::size_t stride = (width * 3 + 3) / 4 * 4;
     const std::size_t bandRows =
         std::clamp<std::size_t>(kBmpBandBytes / std::max<std::size_t>(stride, 1), 1, std::max<std::size_t>(height, 1));

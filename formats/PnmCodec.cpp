@@ -217,7 +217,8 @@ public:
         file.Seek(header.dataOffset);
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         CRowReader reader(file, header);
-        for (std::int32_t y = 0; y < height; ++y) {
+        // Rows of no pixels hold no samples, however many the header declares.
+        for (std::int32_t y = 0; y < (width > 0 ? height : 0); ++y) {
             const std::size_t place = options.verifyOnly ? 0 : static_cast<std::size_t>(height - 1 - y);
             if (FormatResult row = reader.Read(image.GetPixels() + place * stride, stride); !row.IsOk()) return row;
         }
@@ -235,6 +236,10 @@ public:
         file.Seek(header.dataOffset);
         const std::size_t width = static_cast<std::size_t>(header.width);
         const std::size_t height = static_cast<std::size_t>(header.height);
+        if (width == 0 || height == 0) {
+            sink.Start(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 1);
+            return FormatResult::Success();
+        }
         const std::size_t stride = (width * 3 + 3) / 4 * 4;
         const std::size_t bandRows =
             std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(stride, 1), 1, std::max<std::size_t>(height, 1));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formats/ImageDispatch.h"
+#include "fuzz/BandCounts.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/LoadLimits.h"
 #include "fuzz/RoundTrip.h"
@@ -47,6 +48,8 @@ int CheckCodecInput(ImageFormat format, bool lossless, const std::uint8_t* data,
                     "the picture has the declared size");
     TALO_FUZZ_CHECK(PaddingIsBlank(lenient), "row padding is blank");
     if (whole.IsOk()) TALO_FUZZ_CHECK(SamePixels(strict, lenient), "both ways give the same pixels");
+    TALO_FUZZ_CHECK(BandsCountAsPicture(data, size, format, kMaxFuzzPixels, lenient),
+                    "counted in bands, the file gives the decoded picture's counts");
     if (lenient.GetWidth() == 0 || lenient.GetHeight() == 0) return 0;
     CRgbImage again;
     TALO_FUZZ_CHECK(RoundTrip(lenient, format, again), "a decoded picture can be written and read back");

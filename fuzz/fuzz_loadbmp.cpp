@@ -1,10 +1,11 @@
 // LoadBmp on arbitrary bytes. A refusal must leave the image exactly as it was; an
 // acceptance must give the declared size (absolute height for top-down files) and
-// the pixels that the file's bytes define.
+// the pixels that the file's bytes define, and read in bands the same counts.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/BandCounts.h"
 #include "fuzz/BmpReference.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/ImageSnapshot.h"
@@ -34,5 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckGeometry(image, declared.width, declared.height);
     CheckBmpPicture(data, size, declared, image, kFullCheckPixels);
+    TALO_FUZZ_CHECK(BandsCountAsPicture(data, size, ImageFormat::Bmp, 0, image),
+                    "counted in bands, the file gives the loaded picture's counts");
     return 0;
 }

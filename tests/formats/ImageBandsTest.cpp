@@ -332,4 +332,38 @@ TEST(ImageBands, RleGapsAndShortFilesCountAsTheirDecodedPicture) {
     }
 }
 
+// A picture of no pixels is handed on as no rows, at once, with no row of its declared
+// width allocated: a wide picture of no rows, a narrow one of very many.
+TEST(ImageBands, PicturesOfNoPixelsHaveNoBands) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::int32_t width, height;
+    };
+    Bmp wide;
+    wide.bitCount = 4;
+    wide.compression = 2;
+    wide.width = 150994949;  // a row of 453 MB
+    wide.height = 0;
+    wide.palette = NoisePalette(16, 1);
+    wide.pixels = {2, 6, 0, 0, 0, 1};
+    const std::string tall = "P5 0 1444444415 255\n";
+    const std::string flat = "P6 150994949 0 255\n";
+    const Case cases[] = {
+        {"RLE4, 150994949 x 0", talo_test::BuildBmp(wide), 150994949, 0},
+        {"P5, 0 x 1444444415", Bytes(tall.begin(), tall.end()), 0, 1444444415},
+        {"P6, 150994949 x 0", Bytes(flat.begin(), flat.end()), 150994949, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTallySink sink;
+        const FormatResult read = DecodeBandsOfBytes(c.bytes, sink);
+        ASSERT_TRUE(read.IsOk()) << read.cause;
+        EXPECT_EQ(sink.starts, 1);
+        EXPECT_EQ(sink.width, c.width);
+        EXPECT_EQ(sink.height, c.height);
+        EXPECT_EQ(sink.bands, 0u);
+    }
+}
+
 }  // namespace
