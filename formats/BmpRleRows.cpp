@@ -89,11 +89,14 @@ public:
 private:
     // The cursor's row, inside the picture, in the window.
     std::uint8_t* Row() {
-        if (m_row - m_first >= m_window.count) m_first = m_mover->MoveTo(m_row);
+        if (m_row - m_first >= m_window.count) [[unlikely]]
+            m_first = MoveWindow(*m_mover, m_row);
         return m_window.RowOf(m_row - m_first);
     }
+    // Out of line and without the canvas, which the codes' loop keeps in registers.
+    [[gnu::noinline]] static std::size_t MoveWindow(Mover& mover, std::size_t row) { return mover.MoveTo(row); }
 
-    const BmpRows& m_window;
+    const BmpRows m_window;
     const std::size_t m_pictureRows;
     const BmpColourTable& m_table;
     Mover* const m_mover;     // null when the window holds every row
@@ -102,10 +105,12 @@ private:
     std::size_t m_row = 0;    // in file order
 };
 
-// The codes drawn over the canvas until the end of the bitmap, the end of the data, or
+// The codes drawn over a canvas of the window until the end of the bitmap, the end of the data, or
 // a move past the last row.
-void DrawRleCodes(CFile& file, BmpEncoding encoding, RleCanvas& canvas) {
+void DrawRleCodes(CFile& file, BmpEncoding encoding, const BmpColourTable& table, const BmpRows& window,
+                  std::size_t pictureRows, RleCanvas::Mover* mover = nullptr) {
     const bool rle4 = encoding == BmpEncoding::Rle4;
+    RleCanvas canvas(window, pictureRows, table, mover);
     CodeReader codes(file);
     std::uint8_t count = 0, value = 0;
     while (!canvas.PastLastRow() && codes.Next(count) && codes.Next(value)) {
@@ -193,8 +198,7 @@ void FillBmpRows(const BmpRows& rows, std::uint32_t colour) {
 }
 
 void ReadRleRows(CFile& file, BmpEncoding encoding, const BmpColourTable& table, const BmpRows& rows) {
-    RleCanvas canvas(rows, rows.count, table);
-    DrawRleCodes(file, encoding, canvas);
+    DrawRleCodes(file, encoding, table, rows, rows.count);
 }
 
 void ReadRleBands(CFile& file, BmpEncoding encoding, const BmpColourTable& table, std::size_t width, std::size_t height,
@@ -207,7 +211,6 @@ void ReadRleBands(CFile& file, BmpEncoding encoding, const BmpColourTable& table
     // Counting needs no order: the band's rows are in file order.
     const BmpRows band{pixels.get(), stride, width, bandRows, false};
     BandMover mover(band, height, table[0], sink);
-    RleCanvas canvas(band, height, table, &mover);
-    DrawRleCodes(file, encoding, canvas);
+    DrawRleCodes(file, encoding, table, band, height, &mover);
     mover.Finish();
 }
