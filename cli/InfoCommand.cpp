@@ -11,6 +11,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
 #include "cli/ImageInput.h"
+#include "cli/InputList.h"
 #include "cli/InputOptions.h"
 #include "cli/Json.h"
 #include "cli/StandardStreams.h"
@@ -154,11 +155,12 @@ bool DescribeFile(const std::string& path, bool json) {
 int RunInfo(const CParsedArgs& args) {
     if (args.positionals.empty()) return ReportUsage("info", "needs at least one FILE");
     if (!ApplyMaxPixels("info", args)) return kExitUsage;
-    if (NamesStandardInputTwice(args.positionals)) {
-        return ReportUsage("info", "standard input (\"-\") can be read only once");
-    }
+    // The inputs' one check, as for the other commands: standard input at most once.
+    std::vector<std::string> inputs;
+    if (const int status = GatherInputs("info", args.positionals, std::nullopt, inputs); status != kExitSuccess)
+        return status;
     bool allExamined = true;
-    for (const std::string& path : args.positionals) {
+    for (const std::string& path : inputs) {
         if (!DescribeFile(path, args.Has(kJsonOption.name))) allExamined = false;
     }
     if (!FinishStandardOutput()) return kExitFailure;

@@ -15,10 +15,6 @@ constexpr std::size_t kChunkBytes = 1u << 16;
 
 }  // namespace
 
-bool NamesStandardInputTwice(std::span<const std::string> inputs) {
-    return std::count(inputs.begin(), inputs.end(), kStandardStreamName) > 1;
-}
-
 bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::size_t upTo, bool& ended, std::string& cause) {
     ended = false;
     while (bytes.size() < upTo) {

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -36,7 +37,9 @@ private:
 QString IdleText() { return QString::fromStdString(LoadResourceString(AFX_IDS_IDLEMESSAGE)); }
 
 // A pane as wide as its widest text while the window has room, so that it keeps its
-// width while its text changes or is off; narrower panes let a narrow window be.
+// width while its text changes or is off. In a window too narrow for every pane's
+// text (a small or HiDPI screen) panes narrow, and their texts end in an ellipsis
+// rather than widen the window past the screen.
 class PaneLabel : public QLabel {
 public:
     PaneLabel(QWidget* parent, const QString& widest) : QLabel(parent) {
@@ -47,6 +50,19 @@ public:
     QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
     QSize minimumSizeHint() const override {
         return {std::min(m_width, kNarrowestPane), QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QString full = text();
+        const QString shown = fontMetrics().elidedText(full, Qt::ElideRight, contentsRect().width());
+        if (shown == full) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        painter.drawText(contentsRect(), Qt::AlignCenter, shown);
     }
 
 private:

@@ -118,6 +118,37 @@ TEST_F(HistogramWorkbench, StatisticsOfEachChannelAreThoseOfItsCounts) {
     EXPECT_EQ(StatusText(), "전체 영상 3 × 2");
 }
 
+// The sample photo's statistics under its charts are the ones talo-image --stats prints
+// for it, to the three decimals it prints.
+TEST_F(HistogramWorkbench, TheSunsetsStatisticsAreTheToolsOnes) {
+    const std::string sunset = std::string(TALO_TEST_SOURCE_DIR) + "/../samples/sunset_1024x683_24bit.bmp";
+    QProcess tool;
+    tool.start(TALO_IMAGE_EXE, {"histogram", QString::fromStdString(sunset), "--stats"});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);  // the header, then red, green and blue
+
+    ASSERT_TRUE(Start());
+    AnswerDialog(sunset);
+    Command(ID_FILE_OPEN);
+    Command(ID_HISTOGRAM);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QStringList words = lines[i + 1].split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(words.size(), 8);
+        const auto& stats = Workbench().Pane().Statistics(i);
+        ASSERT_TRUE(stats.has_value());
+        EXPECT_EQ(QString::number(stats->pixelCount), words[1]);
+        EXPECT_EQ(QString::asprintf("%.3f", stats->mean), words[2]);
+        EXPECT_EQ(QString::asprintf("%.3f", stats->standardDeviation), words[3]);
+        EXPECT_EQ(QString::number(stats->median), words[4]);
+        EXPECT_EQ(QString::number(stats->minimum), words[5]);
+        EXPECT_EQ(QString::number(stats->maximum), words[6]);
+        EXPECT_EQ(QString::number(stats->mode), words[7]);
+    }
+}
+
 // Under each chart: the ticks at 0, 64, 128, 192 and 255, then the lines of its
 // statistics, which an open takes away with the counts while the ticks stay.
 TEST_F(HistogramWorkbench, TicksAndStatisticsAreDrawnUnderTheCharts) {

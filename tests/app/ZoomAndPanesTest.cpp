@@ -68,6 +68,38 @@ TEST(ViewLayout, PictureChartsAndExtentFollowTheZoom) {
     }
 }
 
+// The band of the charts' ticks and statistics lies under the charts, as wide as the
+// three, and the extent holds it; without charts there is none.
+TEST(ViewLayout, TheChartLabelsBandFollowsTheCharts) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool charts;
+        double zoom;
+        int labels;
+        ViewRect band, extent;
+    };
+    const Case cases[] = {
+        {"under a small picture", 97, 61, true, 1.0, 80, {0, 61 + 256, 768, 80}, {0, 0, 768, 61 + 256 + 80}},
+        {"under a wide picture at 50 %",
+         3000,
+         400,
+         true,
+         0.5,
+         80,
+         {0, 200 + 256, 768, 80},
+         {0, 0, 1500, 200 + 256 + 80}},
+        {"no charts, no band", 97, 61, false, 1.0, 80, {}, {0, 0, 97, 61}},
+        {"no band asked for", 97, 61, true, 1.0, 0, {0, 61 + 256, 768, 0}, {0, 0, 768, 61 + 256}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CViewLayout layout(c.width, c.height, c.charts, c.zoom, c.labels);
+        EXPECT_EQ(layout.ChartLabels(), c.band);
+        EXPECT_EQ(layout.Extent(), c.extent);
+    }
+}
+
 TEST(ViewLayout, ZoomStepsDoubleInThreeAndReachOneFromAFittedZoom) {
     EXPECT_EQ(CViewLayout::ZoomIn(CViewLayout::ZoomIn(CViewLayout::ZoomIn(1.0))), 2.0);
     EXPECT_EQ(CViewLayout::ZoomOut(CViewLayout::ZoomOut(CViewLayout::ZoomOut(1.0))), 0.5);
@@ -209,4 +241,35 @@ TEST_F(TaloAppTest, StatusBarShowsThePixelUnderThePointerThePictureAndTheZoom) {
                              std::to_string(ycc.blue) + " " + std::to_string(ycc.green);
     EXPECT_EQ(bar.GetPaneText(1), want);
     EXPECT_EQ(bar.GetPaneText(3), "배율 200 %");
+}
+
+// The window itself, grabbed at the screen's pixel ratio (1 here, 2 where the suite
+// runs again under QT_SCALE_FACTOR=2): every device pixel of the picture and the
+// charts' row is painted, none is left white.
+TEST_F(TaloAppTest, TheWholeWindowIsPaintedAtTheScreensPixelRatio) {
+    constexpr int kSide = 300;
+    ASSERT_TRUE(Start());
+    Frame()->GetWidget()->resize(900, 800);
+    AnswerDialog(WriteFile("wide.bmp", Bmp24(kSide, kSide, [](int x, int y) { return Pixel(x % 64, y % 64); })));
+    Command(ID_FILE_OPEN);
+    Command(ID_HISTOGRAM);
+    QApplication::processEvents();
+
+    const QImage shown = Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shown.devicePixelRatio();
+    SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio);
+    const int deviceSide = static_cast<int>(std::lround(kSide * ratio));
+    ASSERT_GE(shown.width(), deviceSide);
+    for (int y = 0; y < deviceSide; ++y) {
+        for (int x = 0; x < deviceSide; ++x) {
+            const int px = static_cast<int>((x + 0.5) / ratio), py = static_cast<int>((y + 0.5) / ratio);
+            ASSERT_EQ(At(shown, x, y), Pixel(px % 64, py % 64)) << "device pixel " << x << ", " << y;
+        }
+    }
+    // The charts' row: black backgrounds across all three, 768 view pixels wide.
+    const int chartY = deviceSide + static_cast<int>(ratio);
+    for (int x = 0; x < static_cast<int>(768 * ratio); x += static_cast<int>(ratio)) {
+        const Rgb c = At(shown, x, chartY);
+        ASSERT_FALSE(c == (Rgb{255, 255, 255})) << "device pixel " << x << " of the chart row is unpainted";
+    }
 }

@@ -26,10 +26,10 @@ using talo_test::Bytes;
 
 class CTallySink final : public CBandSink {
 public:
-    void Start(std::int32_t width, std::int32_t height, std::size_t workers) override {
+    void Start(std::int32_t pictureWidth, std::int32_t pictureHeight, std::size_t workers) override {
         ++starts;
-        this->width = width;
-        this->height = height;
+        width = pictureWidth;
+        height = pictureHeight;
         tallies.assign(workers, CChannelTally{});
     }
     void Band(std::size_t worker, const PictureBand& band) override {
@@ -150,7 +150,9 @@ TEST(ImageBands, EveryEncodingCountsAsTheDecodedPicture) {
         ExpectSameCounts(sink.Counts(), CountChannels(whole));
         if (c.compression != 1 && c.compression != 2) {
             EXPECT_LE(sink.largestBand, std::size_t{1} << 20);
-            if (c.severalWorkers) EXPECT_GT(sink.bands, 2u);
+            if (c.severalWorkers) {
+                EXPECT_GT(sink.bands, 2u);
+            }
         }
     }
 }
@@ -210,7 +212,9 @@ TEST(ImageBands, OtherFormatsCountAsTheirDecodedPicture) {
         EXPECT_EQ(sink.height, c.height);
         EXPECT_EQ(sink.rows, std::size_t(c.height));
         ExpectSameCounts(sink.Counts(), CountChannels(whole));
-        if (c.format == ImageFormat::Png) EXPECT_LE(sink.largestBand, std::size_t{1} << 20);
+        if (c.format == ImageFormat::Png) {
+            EXPECT_LE(sink.largestBand, std::size_t{1} << 20);
+        }
     }
 }
 
