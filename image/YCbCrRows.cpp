@@ -241,19 +241,26 @@ HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, s
     const std::size_t step = bytes / 4;  // pixels a vector
     const VI16 k = Pair(static_cast<std::int16_t>(thousand), 0);
     HWY_ALIGN std::uint8_t saved[kRunGroups][HWY_MAX_BYTES];
-    std::size_t where[kRunGroups];
-    unsigned open[kRunGroups];
-    std::size_t x = 0;
+    // The kept groups' open pixels (low half) and their place in the run (high half),
+    // one store a group.
+    std::uint64_t kept[kRunGroups];
     // A group reads a whole vector of bytes, which must lie inside the row.
-    while (3 * x + bytes <= 3 * pixels) {
-        std::size_t kept = 0;
-        for (std::size_t g = 0; g < kRunGroups && 3 * x + bytes <= 3 * pixels; ++g, x += step) {
-            const unsigned bits = ConvertGroup<Formula>(row + 3 * x, k, saved[kept]);
-            where[kept] = x;
-            open[kept] = bits;
-            kept += bits != 0;
+    std::size_t groups = 3 * pixels >= bytes ? (3 * pixels - bytes) / (3 * step) + 1 : 0;
+    std::size_t x = 0;
+    while (groups != 0) {
+        const std::size_t run = std::min(groups, kRunGroups);
+        std::uint8_t* const start = row + 3 * x;
+        std::size_t count = 0;
+        for (std::size_t g = 0; g < run; ++g) {
+            const unsigned bits = ConvertGroup<Formula>(start + 3 * step * g, k, saved[count]);
+            kept[count] = (std::uint64_t(g) << 32) | bits;
+            count += bits != 0;
         }
-        for (std::size_t i = 0; i < kept; ++i) WorkOpenPixels<Formula>(saved[i], open[i], row + 3 * where[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            WorkOpenPixels<Formula>(saved[i], unsigned(kept[i]), start + 3 * step * (kept[i] >> 32));
+        }
+        groups -= run;
+        x += run * step;
     }
     // The rest, worked in a copy padded with zeros.
     for (; x < pixels; x += step) {
