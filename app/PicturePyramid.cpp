@@ -50,7 +50,7 @@ void CPicturePyramid::Build(const CRgbImage& picture) {
 }
 
 const CRgbImage* CPicturePyramid::LevelFor(double deviceScale) const {
-    if (!(deviceScale < 0.5) || m_levels.empty()) return nullptr;
+    if (!(deviceScale <= 0.5) || m_levels.empty()) return nullptr;
     // Level n has 2^-n of the picture's pixels a side; the one with 2^-n >= deviceScale.
     const int level = static_cast<int>(std::floor(std::log2(1.0 / deviceScale)));
     return m_levels[static_cast<std::size_t>(std::min(level, GetLevelCount()) - 1)].get();

@@ -25,7 +25,7 @@ public:
 
     // The image to draw when the picture is shown at deviceScale device pixels per
     // picture pixel: the smallest level that still has at least that many pixels, or
-    // the picture itself (nullptr) at deviceScale 1/2 and above.
+    // the picture itself (nullptr) above deviceScale 1/2.
     const CRgbImage* LevelFor(double deviceScale) const;
     int GetLevelCount() const { return static_cast<int>(m_levels.size()); }
 

@@ -87,6 +87,7 @@ CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()), m_workbench(*th
 
 CTALOView::~CTALOView() {
     // Work on this view's pictures ends before they go.
+    m_closing = true;
     CBackgroundWork::CancelRunning();
     CBackgroundWork::WaitForIdle();
 }
@@ -227,7 +228,8 @@ bool CTALOView::LoadPicture(const std::string& path, LoadOrigin origin) {
         if (job->result.IsOk()) job->pyramid.Build(*job->picture);
     };
     const auto done = [this, job, origin](bool cancelled) {
-        if (cancelled) return;  // nothing shown changes
+        // Nothing shown changes on a cancel, nor while the view goes.
+        if (cancelled || m_closing) return;
         CTALODoc* document = GetDocument();
         if (!job->result.IsOk()) {
             AfxMessageBox(CannotOpenPictureMessage(job->path, job->result), MB_ICONSTOP, 0);

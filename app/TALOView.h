@@ -137,4 +137,5 @@ protected:
     // then: a document whose picture cannot be read gets both back.
     std::string m_shownCaption;
     std::string m_shownDocumentPath;
+    bool m_closing = false;  // the view is being destroyed: finished work shows nothing
 };

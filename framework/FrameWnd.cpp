@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QRect>
+#include <QScreen>
 #include <algorithm>
 
 #include "framework/AcceleratorBuilder.h"
@@ -114,7 +115,11 @@ bool CFrameWnd::LoadFrame(unsigned resourceId, CCreateContext* context) {
     m_impl->title = cs.lpszName;
     window->setWindowTitle(QString::fromStdString(cs.lpszName));
     window->setWindowIcon(IconFromResource(resourceId));
-    window->resize(kDefaultFrameSize);
+    // No larger than the screen leaves room for, with its frame: a small or HiDPI
+    // screen may have fewer logical pixels than the default.
+    QSize size = kDefaultFrameSize;
+    if (const QScreen* screen = window->screen()) size = size.boundedTo(screen->availableSize() * 9 / 10);
+    window->resize(size);
 
     const auto onCommand = [this](unsigned id) { OnCommand(id); };
     if (const talo::res::Menu* menu = talo::res::FindMenu(resourceId)) {

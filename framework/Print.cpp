@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/BackgroundWork.h"
 #include "framework/QtSurface.h"
 #include "framework/View.h"
 #include "framework/WinApp.h"
+#include "platform/JobProgress.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ void PrintPages(CView& view, QPrinter& printer, CPrintInfo& info) {
     CQtSurface surface(painter);
     view.OnBeginPrinting(&surface, &info);
     for (info.m_nCurPage = info.m_nMinPage; info.m_nCurPage <= info.m_nMaxPage; ++info.m_nCurPage) {
+        talo::JobCheckpoint();
         if (info.m_nCurPage != info.m_nMinPage) printer.newPage();
         AfxPrintPage(view, painter, info);
     }
@@ -89,7 +92,19 @@ void AfxPrintView(CView& view, PrintMode mode) {
     if (!view.OnPreparePrinting(&info)) return;
 
     if (mode != PrintMode::Preview) {
-        PrintPages(view, *info.m_pPrinter, info);
+        // The pages are made beside the window, whose picture commands wait meanwhile;
+        // a cancelled job prints nothing.
+        auto job = std::make_shared<CPrintInfo>(info);
+        CBackgroundWork::Start(
+            "인쇄하는 중",
+            [&view, job](talo::JobProgress&) {
+                try {
+                    PrintPages(view, *job->m_pPrinter, *job);
+                } catch (const talo::JobCancelled&) {
+                    job->m_pPrinter->abort();
+                }
+            },
+            {}, view.GetWidget());
         return;
     }
     QPrintPreviewDialog preview(info.m_pPrinter, MainWidget());

@@ -42,7 +42,9 @@ PageFit FitOnPage(CSize content, const QRect& page);
 // The program's printer.
 QPrinter& AfxGetPrinter();
 
-// Runs a whole print job of the view: preparation, pages by OnPrint, end.
+// Runs a whole print job of the view: preparation, pages by OnPrint, end. Printing
+// (with the dialog or directly) makes its pages off the UI thread, as background work
+// (framework/BackgroundWork.h) that Esc cancels; the preview paints in its window.
 void AfxPrintView(CView& view, PrintMode mode);
 
 // Paints page info.m_nCurPage of the view onto a painter open on info's printer

@@ -89,8 +89,71 @@ void Resample(const DibStretch& s, const AxisTaps& cols, const AxisTaps& rows, Q
     const std::size_t height = rows.end - rows.begin;
     const std::size_t tapsPerPixel = cols.weights.size() / std::max<std::size_t>(cols.first.size(), 1) + 1;
 
+    // A source row filtered across, kept while the next output rows still need it:
+    // neighbouring output rows share most of their source rows.
+    struct Across {
+        std::int64_t row = -1;
+        std::vector<std::uint32_t> sums;
+    };
+    // Where no column takes more than three source pixels (always, from the pyramid),
+    // each takes exactly three, the missing ones the last again at weight 0: a loop
+    // without branches.
+    constexpr std::size_t kFixedTaps = 3;
+    std::vector<std::int64_t> fixedAt;
+    std::vector<std::uint32_t> fixedWeight;
+    bool fixed = !cols.single;
+    for (std::size_t x = cols.begin; fixed && x < cols.end; ++x)
+        fixed = cols.start[x + 1] - cols.start[x] <= kFixedTaps;
+    if (fixed) {
+        fixedAt.resize(width * kFixedTaps);
+        fixedWeight.resize(width * kFixedTaps);
+        for (std::size_t i = 0; i < width; ++i) {
+            const std::size_t x = cols.begin + i;
+            const std::uint32_t n = cols.start[x + 1] - cols.start[x];
+            for (std::uint32_t j = 0; j < kFixedTaps; ++j) {
+                const std::uint32_t from = std::min(j, n - 1);
+                fixedAt[i * kFixedTaps + j] = (cols.first[x] + from) * 3;
+                fixedWeight[i * kFixedTaps + j] = j < n ? cols.weights[cols.start[x] + j] : 0;
+            }
+        }
+    }
+    const auto filterAcross = [&](std::int64_t t, Across& into) {
+        into.row = t;
+        into.sums.resize(width * 3);
+        const std::uint8_t* src = rowBits(t);
+        if (fixed) {
+            const std::int64_t* at = fixedAt.data();
+            const std::uint32_t* w = fixedWeight.data();
+            std::uint32_t* out = into.sums.data();
+            for (std::size_t i = 0; i < width; ++i, at += kFixedTaps, w += kFixedTaps, out += 3) {
+                const std::uint8_t* p0 = src + at[0];
+                const std::uint8_t* p1 = src + at[1];
+                const std::uint8_t* p2 = src + at[2];
+                out[0] = w[0] * p0[0] + w[1] * p1[0] + w[2] * p2[0];
+                out[1] = w[0] * p0[1] + w[1] * p1[1] + w[2] * p2[1];
+                out[2] = w[0] * p0[2] + w[1] * p1[2] + w[2] * p2[2];
+            }
+            return;
+        }
+        for (std::size_t i = 0; i < width; ++i) {
+            const std::size_t x = cols.begin + i;
+            const std::uint8_t* p = src + cols.first[x] * 3;
+            std::uint32_t b = 0, g = 0, red = 0;
+            for (std::uint32_t j = cols.start[x]; j < cols.start[x + 1]; ++j, p += 3) {
+                const std::uint32_t wx = cols.weights[j];
+                b += wx * p[0];
+                g += wx * p[1];
+                red += wx * p[2];
+            }
+            into.sums[3 * i] = b;
+            into.sums[3 * i + 1] = g;
+            into.sums[3 * i + 2] = red;
+        }
+    };
     const auto work = [&](std::size_t /*index*/, std::size_t from, std::size_t to) {
         std::vector<std::uint32_t> sums(cols.single && rows.single ? 0 : width * 3);
+        constexpr std::size_t kKept = 4;  // more than the rows one output row spans after the pyramid
+        Across kept[kKept];
         for (std::size_t r = from; r < to; ++r) {
             const std::size_t y = rows.begin + r;
             auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(static_cast<int>(r)));
@@ -103,21 +166,11 @@ void Resample(const DibStretch& s, const AxisTaps& cols, const AxisTaps& rows, Q
             for (std::uint32_t k = rows.start[y]; k < rows.start[y + 1]; ++k) {
                 const std::uint32_t wy = rows.weights[k];
                 if (wy == 0) continue;
-                const std::uint8_t* src = rowBits(rows.first[y] + (k - rows.start[y]));
-                for (std::size_t i = 0; i < width; ++i) {
-                    const std::size_t x = cols.begin + i;
-                    const std::uint8_t* p = src + cols.first[x] * 3;
-                    std::uint32_t b = 0, g = 0, red = 0;
-                    for (std::uint32_t j = cols.start[x]; j < cols.start[x + 1]; ++j, p += 3) {
-                        const std::uint32_t wx = cols.weights[j];
-                        b += wx * p[0];
-                        g += wx * p[1];
-                        red += wx * p[2];
-                    }
-                    sums[3 * i] += wy * b;
-                    sums[3 * i + 1] += wy * g;
-                    sums[3 * i + 2] += wy * red;
-                }
+                const std::int64_t t = rows.first[y] + (k - rows.start[y]);
+                Across& across = kept[static_cast<std::size_t>(t) % kKept];
+                if (across.row != t) filterAcross(t, across);
+                const std::uint32_t* h = across.sums.data();
+                for (std::size_t i = 0; i < width * 3; ++i) sums[i] += wy * h[i];
             }
             constexpr std::uint32_t half = std::uint32_t{1} << (kWeightShift - 1);
             for (std::size_t i = 0; i < width; ++i) {

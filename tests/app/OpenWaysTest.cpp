@@ -1,5 +1,6 @@
 // The ways people open pictures besides the dialog: a file dropped on the window,
-// the next and previous picture of the folder; and printing that keeps the pixels.
+// the next and previous picture of the folder; and printing, beside the window, that
+// keeps the pixels.
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -97,7 +98,9 @@ TEST_F(TaloAppTest, APrintedPdfHoldsThePictureLosslessly) {
     QPrinter& printer = AfxGetPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    Command(ID_FILE_PRINT_DIRECT);
+    Frame()->OnCommand(ID_FILE_PRINT_DIRECT);
+    EXPECT_TRUE(CBackgroundWork::IsRunning());  // the pages are made beside the window
+    CBackgroundWork::WaitForIdle();
     printer.setOutputFileName(QString());
 
     QFile file(pdf);

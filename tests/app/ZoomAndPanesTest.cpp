@@ -3,9 +3,12 @@
 // pointer, the picture and the zoom.
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cmath>
@@ -241,4 +244,47 @@ TEST_F(TaloAppTest, StatusBarShowsThePixelUnderThePointerThePictureAndTheZoom) {
                              std::to_string(ycc.blue) + " " + std::to_string(ycc.green);
     EXPECT_EQ(bar.GetPaneText(1), want);
     EXPECT_EQ(bar.GetPaneText(3), "배율 200 %");
+
+    // In a window too narrow for every pane the long ones give way; the zoom keeps its
+    // text whole.
+    Frame()->GetWidget()->resize(560, 600);
+    QApplication::processEvents();
+    bool seen = false;
+    for (const QLabel* label : Frame()->GetMainWindow()->statusBar()->findChildren<QLabel*>()) {
+        if (label->text() != QString::fromUtf8("배율 200 %")) continue;
+        seen = true;
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    EXPECT_TRUE(seen);
+}
+
+// The window itself, grabbed at the screen's pixel ratio (1 here, 2 where the suite
+// runs again under QT_SCALE_FACTOR=2): every device pixel of the picture and the
+// charts' row is painted, none is left white.
+TEST_F(TaloAppTest, TheWholeWindowIsPaintedAtTheScreensPixelRatio) {
+    constexpr int kSide = 300;
+    ASSERT_TRUE(Start());
+    Frame()->GetWidget()->resize(900, 800);
+    AnswerDialog(WriteFile("wide.bmp", Bmp24(kSide, kSide, [](int x, int y) { return Pixel(x % 64, y % 64); })));
+    Command(ID_FILE_OPEN);
+    Command(ID_HISTOGRAM);
+    QApplication::processEvents();
+
+    const QImage shown = Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = shown.devicePixelRatio();
+    SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio);
+    const int deviceSide = static_cast<int>(std::lround(kSide * ratio));
+    ASSERT_GE(shown.width(), deviceSide);
+    for (int y = 0; y < deviceSide; ++y) {
+        for (int x = 0; x < deviceSide; ++x) {
+            const int px = static_cast<int>((x + 0.5) / ratio), py = static_cast<int>((y + 0.5) / ratio);
+            ASSERT_EQ(At(shown, x, y), Pixel(px % 64, py % 64)) << "device pixel " << x << ", " << y;
+        }
+    }
+    // The charts' row: black backgrounds across all three, 768 view pixels wide.
+    const int chartY = deviceSide + static_cast<int>(ratio);
+    for (int x = 0; x < static_cast<int>(768 * ratio); x += static_cast<int>(ratio)) {
+        const Rgb c = At(shown, x, chartY);
+        ASSERT_FALSE(c == (Rgb{255, 255, 255})) << "device pixel " << x << " of the chart row is unpainted";
+    }
 }

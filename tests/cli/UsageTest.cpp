@@ -157,7 +157,7 @@ TEST(Usage, MessagesNameWhatIsWrong) {
          "talo-image: histogram: --charts needs a PREFIX of file names, not \"-\" (see 'talo-image help histogram')"},
         {"standard input twice",
          {"info", "-", "-"},
-         "talo-image: info: standard input (\"-\") can be read only once (see 'talo-image help info')"},
+         "talo-image: info: '-' (standard input) can be given only once (see 'talo-image help info')"},
         {"a control character in a command",
          {"con\nvert"},
          "talo-image: unknown command 'con\\nvert' (see 'talo-image help')"},
