@@ -23,10 +23,35 @@ FormatResult ReadPictureFile(const std::string& path, CRgbImage& image, ImageFac
     return DecodeImage(file, path, facts->format, options, image);
 }
 
+namespace {
+
+// The readers name encodings in English for scripts; the window speaks Korean. Names of
+// formats and codes (RLE8, BITFIELDS, deflate, P6) stay as they are.
+std::string KoreanEncodingWords(std::string text) {
+    struct Word {
+        const char* english;
+        const char* korean;
+    };
+    static constexpr Word kWords[] = {
+        {"baseline", "기본"},         {"progressive", "점진적"}, {"arithmetic", "산술 부호화"},
+        {"interlaced", "인터레이스"}, {"orientation", "방향"},
+    };
+    for (const Word& word : kWords) {
+        const std::string english = word.english;
+        for (std::size_t at = text.find(english); at != std::string::npos; at = text.find(english, at)) {
+            text.replace(at, english.size(), word.korean);
+            at += std::char_traits<char>::length(word.korean);
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string DescribeStoredPicture(const ImageFacts& facts) {
     std::string text = QString::fromLatin1(FormatWord(facts.format)).toUpper().toStdString();
     if (facts.bitCount) text += " " + std::to_string(*facts.bitCount) + "비트";
-    if (!facts.encoding.empty() && facts.encoding != "none") text += " " + facts.encoding;
+    if (!facts.encoding.empty() && facts.encoding != "none") text += " " + KoreanEncodingWords(facts.encoding);
     return text;
 }
 

@@ -116,18 +116,32 @@ FormatResult ReadHeader(CFile& file, PnmHeader& header) {
     return FormatResult::Success();
 }
 
+// Truncated when a file of length bytes holds less pixel data than the header states.
+FormatResult Shortfall(const PnmHeader& header, std::uint64_t length) {
+    const std::uint64_t needed = header.RowBytes() * header.height;
+    const std::uint64_t present = length > header.dataOffset ? length - header.dataOffset : 0;
+    if (present >= needed) return FormatResult::Success();
+    return FormatResult::Failure(FormatCode::Truncated, "the pixel data ends early: " + std::to_string(present) +
+                                                            " of " + std::to_string(needed) + " bytes");
+}
+
 FormatResult Verdict(CFile& file, const PnmHeader& header, const DecodeOptions& options) {
     if (FormatResult size = CheckPictureSize(static_cast<std::int64_t>(header.width),
                                              static_cast<std::int64_t>(header.height), options);
         !size.IsOk())
         return size;
-    if (!options.wholeData) return FormatResult::Success();
-    const std::uint64_t needed = header.RowBytes() * header.height;
-    const std::uint64_t length = file.GetLength();
-    const std::uint64_t present = length > header.dataOffset ? length - header.dataOffset : 0;
-    if (present >= needed) return FormatResult::Success();
-    return FormatResult::Failure(FormatCode::Truncated, "the pixel data ends early: " + std::to_string(present) +
-                                                            " of " + std::to_string(needed) + " bytes");
+    // A stream's length is known only at its end (DataEnded).
+    if (!options.wholeData || file.IsSequential()) return FormatResult::Success();
+    return Shortfall(header, file.GetLength());
+}
+
+// After the samples are read, of which the file ended early (ended): the verdict on a
+// stream, whose end is where reading stopped, is the one a file's length gives before
+// reading; a file found shorter than its length said was shortened meanwhile.
+FormatResult DataEnded(CFile& file, const PnmHeader& header, const DecodeOptions& options, bool ended) {
+    if (!options.wholeData || !ended) return FormatResult::Success();
+    if (file.IsSequential()) return Shortfall(header, file.GetPosition());
+    return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
 }
 
 // A sample of maxval as 8 bits.
@@ -214,17 +228,16 @@ public:
         const auto width = static_cast<std::int32_t>(header.width);
         const auto height = static_cast<std::int32_t>(header.height);
         image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
+        // A picture without pixels needs no data, however many empty rows it declares.
+        if (width == 0 || height == 0) return FormatResult::Success();
         file.Seek(header.dataOffset);
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         CRowReader reader(file, header);
-        // Rows of no pixels hold no samples, however many the header declares.
-        for (std::int32_t y = 0; y < (width > 0 ? height : 0); ++y) {
+        for (std::int32_t y = 0; y < height; ++y) {
             const std::size_t place = options.verifyOnly ? 0 : static_cast<std::size_t>(height - 1 - y);
             if (FormatResult row = reader.Read(image.GetPixels() + place * stride, stride); !row.IsOk()) return row;
         }
-        if (options.wholeData && reader.Ended())
-            return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
-        return FormatResult::Success();
+        return DataEnded(file, header, options, reader.Ended());
     }
 
     // The same rows, a band of about 1 MiB at a time through one buffer.
@@ -253,9 +266,7 @@ public:
             }
             sink.Band(0, PictureBand{band.get(), stride, width, rows});
         }
-        if (options.wholeData && reader.Ended())
-            return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
-        return FormatResult::Success();
+        return DataEnded(file, header, options, reader.Ended());
     }
 
     FormatResult Encode(CRgbImage& image, const EncodeOptions& /*options*/, CFile& file) const override {

@@ -9,8 +9,8 @@
 //     flushes it, links it into the folder under a short hidden name and renames that
 //     over the target, then flushes the folder. A process killed before Commit leaves
 //     nothing behind (only a kill between the link and the rename, two calls apart,
-//     leaves the hidden name; linkat cannot replace a name itself). Where the file system has no unnamed files, or /proc is missing,
-//     a named hidden temporary file takes its place (removed on every path but a kill);
+//     leaves the hidden name; linkat cannot replace a name itself). Where the file system has no unnamed files, or
+//     /proc is missing, a named hidden temporary file takes its place (removed on every path but a kill);
 //   - a missing name (also the name a dangling link points to) is created the same
 //     way, with 0666 less the umask, linked straight to its name, without the flushes;
 //   - a regular file that a replacement could not keep as it is — the folder refuses

@@ -35,7 +35,7 @@ TEST(DesktopEntry, OpensEveryReadFormatWithEnglishDefaultsAndKoreanTranslations)
     ASSERT_EQ(entry.rfind("[Desktop Entry]\n", 0), 0u) << TALO_DESKTOP_ENTRY;
     for (const std::string line :
          {"Type=Application", "Name=TALO", "GenericName=Image Colour Analyser", "GenericName[ko]=영상 색상 분석기",
-          "Comment[ko]=BMP 영상을 열어 빨강, 초록, 파랑 값의 히스토그램을 봅니다", "Exec=talo %f",
+          "Comment[ko]=BMP, PNG, JPEG, PNM 영상을 열어 빨강, 초록, 파랑 값의 히스토그램을 봅니다", "Exec=talo %f",
           "MimeType=image/bmp;image/png;image/jpeg;image/x-portable-anymap;image/x-portable-pixmap;image/"
           "x-portable-graymap;",
           "Icon=talo", "Terminal=false", "Categories=Graphics;Viewer;"}) {
