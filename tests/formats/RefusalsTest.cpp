@@ -170,6 +170,10 @@ TEST(Refusals, WritersRefuseWhatTheirFormatCannotHold) {
     CRgbImage empty;
     CRgbImage wide(70000, 1);
     wide.Clear();
+    // libjpeg's largest side is 65500, short of the 65535 the format's fields hold.
+    CRgbImage justWider(65501, 1), justTaller(1, 65501);
+    justWider.Clear();
+    justTaller.Clear();
     struct Case {
         const char* name;
         CRgbImage* image;
@@ -181,6 +185,8 @@ TEST(Refusals, WritersRefuseWhatTheirFormatCannotHold) {
         {"an empty JPEG", &empty, ImageFormat::Jpeg, FormatCode::EmptyPicture},
         {"an empty PNM", &empty, ImageFormat::Pnm, FormatCode::EmptyPicture},
         {"a JPEG wider than 65535", &wide, ImageFormat::Jpeg, FormatCode::TooLarge},
+        {"a JPEG 65501 wide", &justWider, ImageFormat::Jpeg, FormatCode::TooLarge},
+        {"a JPEG 65501 tall", &justTaller, ImageFormat::Jpeg, FormatCode::TooLarge},
         {"RAW", &wide, ImageFormat::Raw, FormatCode::Unsupported},
     };
     for (const Case& c : cases) {
@@ -191,6 +197,12 @@ TEST(Refusals, WritersRefuseWhatTheirFormatCannotHold) {
         EXPECT_EQ(result.code, c.code) << result.cause;
         EXPECT_EQ(CheckEncodable(*c.image, c.format).code, c.code);
     }
+    // The largest side libjpeg writes is written.
+    CRgbImage widest(65500, 1);
+    widest.Clear();
+    CRgbImage read;
+    ASSERT_TRUE(talo_test::DecodeBytes(talo_test::EncodeBytes(widest, ImageFormat::Jpeg), read).IsOk());
+    EXPECT_EQ(read.GetWidth(), 65500);
 }
 
 }  // namespace
