@@ -89,9 +89,9 @@ TALO_END_COMMAND_TABLE()
 CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()), m_workbench(*this) {}
 
 CTALOView::~CTALOView() {
-    // Work on this view's pictures ends before they go.
+    // Work on this view's pictures ends before they go (a save is finished).
     m_closing = true;
-    CBackgroundWork::CancelRunning();
+    CBackgroundWork::CancelForExit();
     CBackgroundWork::WaitForIdle();
 }
 
@@ -295,7 +295,8 @@ void CTALOView::OnFileSave() {
     const auto done = [target, saved](bool cancelled) {
         if (!cancelled && !*saved) AfxMessageBox(std::string(kCannotSave) + "\n" + target, MB_ICONSTOP, 0);
     };
-    CBackgroundWork::Start("저장하는 중: " + BaseName(target), work, done, GetWidget());
+    CBackgroundWork::Start("저장하는 중: " + BaseName(target), work, done, GetWidget(),
+                           CBackgroundWork::AtExit::Finish);
 }
 
 void CTALOView::OnUpdateFileSave(CCmdUI* ui) {
