@@ -11,14 +11,15 @@
 //
 // Each 128-bit block of a vector takes four pixels: one lane permute spreads their
 // twelve bytes to the blocks, two byte shuffles make 16-bit pairs of them, (first,
-// second) channel and (third, 16), and one pairwise multiply-add each (pmaddwd on x86)
-// gives the numerators in 32-bit lanes, the constant term folded in as 16 times an
-// addend. The quotient is floored without a division: floor(n / 1000) =
-// floor(floor(n / 8) / 125), and for 0 <= t < 40000, floor(t / 125) = (t x 33555) >> 22:
-// 33555 = (2^22 + 71) / 125, so the product over 2^22 is (t + 71 t / 2^22) / 125, and
-// 71 t / 2^22 < 1 cannot carry t past the next multiple of 125. The product fits in 31
-// bits. n is a whole multiple where q x 1000 equals it. Every step is an integer
-// operation, so every target gives the same bytes.
+// second) channel and (third, 16) forward, (second, third) and (first, 16) backward,
+// and one pairwise multiply-add each (pmaddwd on x86) gives the numerators in 32-bit
+// lanes, the constant term folded in as 16 times an addend. The quotient is floored
+// without a division: floor(n / 1000) = floor(floor(n / 8) / 125), and for
+// 0 <= t < 40000, floor(t / 125) = (t x 33555) >> 22: 33555 = (2^22 + 71) / 125, so
+// the product over 2^22 is (t + 71 t / 2^22) / 125, and 71 t / 2^22 < 1 cannot carry t
+// past the next multiple of 125. The product fits in 31 bits. n is a whole multiple
+// where q x 1000 equals it, which the low 16 bits of both tell. Every step is an
+// integer operation, so every target gives the same bytes.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "image/YCbCrRows.cpp"
