@@ -171,6 +171,8 @@ public:
         const auto width = static_cast<std::int32_t>(header.width);
         const auto height = static_cast<std::int32_t>(header.height);
         image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
+        // A picture without pixels needs no data, however many empty rows it declares.
+        if (width == 0 || height == 0) return FormatResult::Success();
         file.Seek(header.dataOffset);
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         const std::size_t sampleBytes = header.SampleBytes();

@@ -136,6 +136,14 @@ TEST(Refusals, WithoutWholeDataAShortFileKeepsTheCoresRules) {
     EXPECT_EQ(talo_test::PixelAt(image, 0, 1), (talo_test::Rgb{0, 0, 0}));
 }
 
+TEST(Refusals, APnmWithoutPixelsIsReadWithoutWalkingItsEmptyRows) {
+    // 666,636,202 rows of no pixels: read at once, not row by empty row.
+    CRgbImage image;
+    ASSERT_TRUE(talo_test::DecodeBytes(Text("P6 0 666636202 255\n"), image).IsOk());
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.GetHeight(), 666636202);
+}
+
 TEST(Refusals, WritersRefuseWhatTheirFormatCannotHold) {
     CRgbImage empty;
     CRgbImage wide(70000, 1);
