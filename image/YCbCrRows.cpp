@@ -11,14 +11,15 @@
 //
 // Each 128-bit block of a vector takes four pixels: one lane permute spreads their
 // twelve bytes to the blocks, two byte shuffles make 16-bit pairs of them, (first,
-// second) channel and (third, 16), and one pairwise multiply-add each (pmaddwd on x86)
-// gives the numerators in 32-bit lanes, the constant term folded in as 16 times an
-// addend. The quotient is floored without a division: floor(n / 1000) =
-// floor(floor(n / 8) / 125), and for 0 <= t < 40000, floor(t / 125) = (t x 33555) >> 22:
-// 33555 = (2^22 + 71) / 125, so the product over 2^22 is (t + 71 t / 2^22) / 125, and
-// 71 t / 2^22 < 1 cannot carry t past the next multiple of 125. The product fits in 31
-// bits. n is a whole multiple where q x 1000 equals it. Every step is an integer
-// operation, so every target gives the same bytes.
+// second) channel and (third, 16) forward, (second, third) and (first, 16) backward,
+// and one pairwise multiply-add each (pmaddwd on x86) gives the numerators in 32-bit
+// lanes, the constant term folded in as 16 times an addend. The quotient is floored
+// without a division: floor(n / 1000) = floor(floor(n / 8) / 125), and for
+// 0 <= t < 40000, floor(t / 125) = (t x 33555) >> 22: 33555 = (2^22 + 71) / 125, so
+// the product over 2^22 is (t + 71 t / 2^22) / 125, and 71 t / 2^22 < 1 cannot carry t
+// past the next multiple of 125. The product fits in 31 bits. n is a whole multiple
+// where q x 1000 equals it, which the low 16 bits of both tell. Every step is an
+// integer operation, so every target gives the same bytes.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "image/YCbCrRows.cpp"
@@ -105,9 +106,23 @@ struct Channels {
     VI16 open;  // in the low half of each 32-bit lane
 };
 
+// Two channels of each pixel as a 16-bit pair, and the one left with nothing (the
+// constant term's 16 goes beside it): the first two and the third, or the last two and
+// the first.
+alignas(16) constexpr std::uint8_t kFirstTwo[16] = {0, kZero, 1, kZero, 3, kZero, 4,  kZero,
+                                                    6, kZero, 7, kZero, 9, kZero, 10, kZero};
+alignas(16) constexpr std::uint8_t kThird[16] = {2, kZero, kZero, kZero, 5,  kZero, kZero, kZero,
+                                                 8, kZero, kZero, kZero, 11, kZero, kZero, kZero};
+alignas(16) constexpr std::uint8_t kLastTwo[16] = {1, kZero, 2, kZero, 4,  kZero, 5,  kZero,
+                                                   7, kZero, 8, kZero, 10, kZero, 11, kZero};
+alignas(16) constexpr std::uint8_t kFirst[16] = {0, kZero, kZero, kZero, 3, kZero, kZero, kZero,
+                                                 6, kZero, kZero, kZero, 9, kZero, kZero, kZero};
+
 // Forward from the pairs (blue, green) and (red, 16). Every numerator lies within
 // 16000..240000, so every quotient is a byte.
 struct Forward : ForwardRule {
+    static constexpr const std::uint8_t* kPair = kFirstTwo;
+    static constexpr const std::uint8_t* kSingle = kThird;
     HWY_INLINE static Channels Apply(VI16 bg, VI16 r16, VI16 thousand) {
         Channels out{};
         out.open = hn::Zero(DI16());
@@ -118,18 +133,25 @@ struct Forward : ForwardRule {
     }
 };
 
-// Inverse from the pairs (Cb, Cr) and (Y, 16): r = 1164 Y + 1596 Cr - 16 x 1164 -
-// 128 x 1596, and so on. The numerators run from -222912 to 534355, blue's alone past
-// 511999, so blue's alone is held below 256000; the quotient's range and the saturating
-// packs to bytes take the place of the rest of a clamp.
+// Inverse from the pairs (Cr, Y) and (Cb, 16): r = 1164 Y + 1596 Cr - 16 x 1164 -
+// 128 x 1596, and so on; red, which has no Cb, takes one multiply-add and its constant.
+// The numerators run from -222912 to 534355, blue's alone past 511999, so blue's alone
+// is held below 256000; the quotient's range and the saturating packs to bytes take
+// the place of the rest of a clamp.
 struct Inverse : InverseRule {
-    HWY_INLINE static Channels Apply(VI16 cbcr, VI16 y16, VI16 thousand) {
+    static constexpr const std::uint8_t* kPair = kLastTwo;
+    static constexpr const std::uint8_t* kSingle = kFirst;
+    HWY_INLINE static Channels Apply(VI16 crY, VI16 cb16, VI16 thousand) {
+        const DI32 d32;
         Channels out{};
         out.open = hn::Zero(DI16());
-        out.c2 = Quotient(Numerator(cbcr, Pair(0, 1596), y16, Pair(1164, -222912 / 16)), out.open, thousand);
-        out.c1 = Quotient(Numerator(cbcr, Pair(-392, -813), y16, Pair(1164, 135616 / 16)), out.open, thousand);
-        const VI32 blue = Numerator(cbcr, Pair(2017, 0), y16, Pair(1164, -276800 / 16));
-        out.c0 = Quotient(hn::Min(blue, hn::Set(DI32(), 255999)), out.open, thousand);
+        VI32 odd = hn::Zero(d32);
+        const VI32 red = hn::RearrangeToOddPlusEven(
+            hn::ReorderWidenMulAccumulate(d32, crY, Pair(1596, 1164), hn::Set(d32, -222912), odd), odd);
+        out.c2 = Quotient(red, out.open, thousand);
+        out.c1 = Quotient(Numerator(crY, Pair(-813, 1164), cb16, Pair(-392, 135616 / 16)), out.open, thousand);
+        const VI32 blue = Numerator(crY, Pair(0, 1164), cb16, Pair(2017, -276800 / 16));
+        out.c0 = Quotient(hn::Min(blue, hn::Set(d32, 255999)), out.open, thousand);
         return out;
     }
 };
@@ -158,11 +180,6 @@ HWY_INLINE VU8 PackBytes(VI16 a, VI16 b) {
 
 // Four pixels' bytes a block, from 12 bytes of each block's 16 on, as 32-bit lanes.
 alignas(64) constexpr std::int32_t kSpread[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11};
-// The first two channels of each pixel as a 16-bit pair, and the third with nothing.
-alignas(16) constexpr std::uint8_t kFirstTwo[16] = {0, kZero, 1, kZero, 3, kZero, 4,  kZero,
-                                                    6, kZero, 7, kZero, 9, kZero, 10, kZero};
-alignas(16) constexpr std::uint8_t kThird[16] = {2, kZero, kZero, kZero, 5,  kZero, kZero, kZero,
-                                                 8, kZero, kZero, kZero, 11, kZero, kZero, kZero};
 // Bytes of a block (c0 x 4, c1 x 4, c2 x 4, c2 x 4) back to four stored pixels.
 alignas(16) constexpr std::uint8_t kGather[16] = {0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, kZero, kZero, kZero, kZero};
 // For vectors of 4, 8 and 16 lanes; the lanes past the pixels' bytes are not stored.
@@ -194,10 +211,10 @@ HWY_INLINE unsigned ConvertGroup(std::uint8_t* HWY_RESTRICT at, VI16 thousand, s
     const hn::Half<hn::Half<DU8>> q8;
     const VU8 raw = hn::LoadU(d8, at);
     const VU8 spread = hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(d32, raw), hn::SetTableIndices(d32, kSpread)));
-    const VI16 firstTwo = hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, kFirstTwo)));
-    const VI16 third = hn::Or(hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, kThird))),
-                              hn::BitCast(d16, hn::Set(d32, 16 << 16)));
-    const Channels c = Formula::Apply(firstTwo, third, thousand);
+    const VI16 pair = hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, Formula::kPair)));
+    const VI16 single = hn::Or(hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, Formula::kSingle))),
+                               hn::BitCast(d16, hn::Set(d32, 16 << 16)));
+    const Channels c = Formula::Apply(pair, single, thousand);
     const VU8 packed = PackBytes(hn::ReorderDemote2To(d16, c.c0, c.c1), hn::ReorderDemote2To(d16, c.c2, c.c2));
     const VU8 pixels = hn::TableLookupBytesOr0(packed, hn::LoadDup128(d8, kGather));
     const VU8 joined = hn::BitCast(
