@@ -322,7 +322,7 @@ PYBIND11_MODULE(talo, m) {
           "Writes the picture as BMP, PNG, JPEG or PNM: format ('bmp', 'png', 'jpeg',\n"
           "'pnm') or else the path's extension names it; quality (1-100, 90 unless\n"
           "given) for JPEG. The file appears whole or not at all and an\n"
-          "existing one keeps its owner and mode. Raises talo.Error when it cannot.");
+          "existing one keeps its owner, mode and hard links. Raises talo.Error when it cannot.");
     m.def("histogram", &Histogram, py::arg("array"),
           "histogram(array) -> ndarray\n\n"
           "How often each value 0-255 occurs in the red, green and blue channels: an int64\n"

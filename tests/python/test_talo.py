@@ -205,6 +205,24 @@ def test_a_failed_save_leaves_the_file_as_it_was(tmp_path):
     assert sorted(os.listdir(tmp_path)) == ["keep.png"]
 
 
+
+@pytest.mark.parametrize("fmt", ["bmp", "png", "jpeg", "pnm"])
+def test_a_hard_linked_file_is_saved_into_and_keeps_its_links(tmp_path, fmt):
+    # A new file would part the name from its other link, so the picture is written
+    # into the file itself, as talo-image writes it.
+    target = tmp_path / ("linked." + fmt)
+    talo.save(target, noise(3, 5))
+    other = tmp_path / "other-name"
+    os.link(target, other)
+    picture = noise(4, 2)
+    talo.save(target, picture)
+    assert os.stat(target).st_nlink == 2
+    assert os.path.samefile(target, other)
+    assert talo.load(other).shape == (4, 2, 3)
+    if fmt != "jpeg":
+        assert np.array_equal(talo.load(other), picture)
+    assert sorted(os.listdir(tmp_path)) == sorted([target.name, other.name])
+
 # --- counts and statistics ---------------------------------------------------------
 
 def cli_json(path):
