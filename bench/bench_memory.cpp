@@ -1,10 +1,12 @@
-// Peak memory of decoding an 8000 x 6000 picture in each format, beside the picture's
+// Peak memory of decoding an 8000 x 6000 picture in each format (and headerless RAW grey
+// bytes of that size), beside the picture's
 // own buffer: in this process through the dispatch (the window's way), and as a
 // talo-image process reading the file by name and through a pipe ("-"). Not a timing:
 // each case runs once. The allowance is the picture plus 16 MiB.
 //
 // The picture is a photo-like gradient with a little texture, so that the compressed
-// files have the sizes photos have (a pipe's input is held in memory by the tool).
+// files have the sizes photos have. A pipe's input is read on as a stream once its
+// first block has passed, so a file as large as its picture costs no copy.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/MachineContext.h"
 #include "formats/ImageDispatch.h"
@@ -43,8 +46,29 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {"bmp", ImageFormat::Bmp, false},   {"png", ImageFormat::Png, false},
     {"jpeg", ImageFormat::Jpeg, false}, {"jpeg_progressive", ImageFormat::Jpeg, true},
-    {"pnm", ImageFormat::Pnm, false},
+    {"pnm", ImageFormat::Pnm, false},   {"raw", ImageFormat::Raw, false},
 };
+
+// What a RAW file needs to be read: its size.
+DecodeOptions OptionsFor(ImageFormat format) {
+    DecodeOptions options;
+    if (format == ImageFormat::Raw) options.rawSize = RawSize{kWidth, kHeight};
+    return options;
+}
+
+// Headerless grey data has no writer: the picture's green bytes, top row first.
+bool WriteRaw(const CRgbImage& image, CFile& file) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(kWidth));
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            std::uint8_t red = 0, green = 0, blue = 0;
+            image.GetPixel(x, y, red, green, blue);
+            row[static_cast<std::size_t>(x)] = green;
+        }
+        file.Write(row.data(), row.size());
+    }
+    return true;
+}
 
 std::string Folder() {
     const char* tmp = std::getenv("TMPDIR");
@@ -70,7 +94,10 @@ const std::string& PathFor(std::size_t kind) {
     if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate)) return paths[kind] = "";
     EncodeOptions options;
     options.progressive = kKinds[kind].progressive;
-    if (!EncodeImage(image, kKinds[kind].format, options, file).IsOk()) return paths[kind] = "";
+    const bool written = kKinds[kind].format == ImageFormat::Raw
+                             ? WriteRaw(image, file)
+                             : EncodeImage(image, kKinds[kind].format, options, file).IsOk();
+    if (!written) return paths[kind] = "";
     return paths[kind] = path;
 }
 
@@ -99,7 +126,7 @@ void BM_DecodePeakInProcess(benchmark::State& state) {
         const std::int64_t before = StatusKiB("VmRSS");
         {
             CRgbImage image;
-            const FormatResult result = DecodeImageFile(path.c_str(), image);
+            const FormatResult result = DecodeImageFile(path.c_str(), image, OptionsFor(kKinds[state.range(0)].format));
             if (!result.IsOk()) return state.SkipWithError(result.cause.c_str());
         }
         riseMiB = double(StatusKiB("VmHWM") - before) / 1024;
@@ -112,7 +139,8 @@ void BM_DecodePeakInProcess(benchmark::State& state) {
 
 // Peak resident memory of a talo-image process that reads the file and writes it as
 // BMP to /dev/null, by name or through a pipe; the whole process's, less the buffer.
-double ToolPeakMiB(const std::string& path, bool throughPipe) {
+double ToolPeakMiB(const std::string& path, bool throughPipe, bool raw) {
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
     const pid_t tool = ::fork();
     if (tool == 0) {
         if (throughPipe) {
@@ -129,8 +157,12 @@ double ToolPeakMiB(const std::string& path, bool throughPipe) {
         }
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
-        ::execl(TALO_IMAGE_EXE, "talo-image", "convert", throughPipe ? "-" : path.c_str(), "-", "--to", "bmp",
-                static_cast<char*>(nullptr));
+        const char* input = throughPipe ? "-" : path.c_str();
+        if (raw) {
+            ::execl(TALO_IMAGE_EXE, "talo-image", "convert", input, "-", "--to", "bmp", "--from", "raw", "--size",
+                    size.c_str(), static_cast<char*>(nullptr));
+        }
+        ::execl(TALO_IMAGE_EXE, "talo-image", "convert", input, "-", "--to", "bmp", static_cast<char*>(nullptr));
         ::_exit(122);
     }
     int status = 0;
@@ -145,7 +177,8 @@ void BM_DecodePeakOfTheTool(benchmark::State& state) {
     if (path.empty()) return state.SkipWithError("cannot write the file");
     const bool pipe = state.range(1) != 0;
     double peakMiB = 0;
-    for (auto _ : state) peakMiB = ToolPeakMiB(path, pipe);
+    const bool raw = kKinds[state.range(0)].format == ImageFormat::Raw;
+    for (auto _ : state) peakMiB = ToolPeakMiB(path, pipe, raw);
     if (peakMiB < 0) return state.SkipWithError("talo-image failed");
     state.SetLabel(std::string(kKinds[state.range(0)].name) + (pipe ? " from a pipe" : " by name"));
     state.counters["file_MiB"] = double(std::filesystem::file_size(path)) / (1 << 20);

@@ -1,5 +1,8 @@
 #include "cli/ImageInput.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,9 +67,17 @@ FormatResult OpenInputSource(const std::string& path, const InputSpec& request, 
         const FormatResult inspected = InspectImage(head, {}, request.type, options, facts);
         if (!inspected.IsOk() && (ended || inspected.code != FormatCode::Truncated)) return inspected;
     }
-    if (!ended && !ReadStandardInput(standardInput, kMaxInputFileBytes, ended, cause))
-        return FormatResult::Failure(FormatCode::TooLarge, cause);
-    file.OpenBytes(standardInput.data(), standardInput.size(), kStandardStreamName);
+    if (ended) {
+        file.OpenBytes(standardInput.data(), standardInput.size(), kStandardStreamName);
+        return FormatResult::Success();
+    }
+    // The rest goes straight from the stream into the decoder, in one pass.
+    const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return FormatResult::Failure(FormatCode::ReadError, std::strerror(errno));
+    if (!file.AttachStream(fd, standardInput.data(), standardInput.size(), kStandardStreamName)) {
+        ::close(fd);
+        return FormatResult::Failure(FormatCode::ReadError, "standard input cannot be read");
+    }
     return FormatResult::Success();
 }
 

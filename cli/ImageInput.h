@@ -43,10 +43,12 @@ FormatResult ReadImage(const std::string& path, const InputSpec& request, CRgbIm
 // directory", ...).
 bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& image, std::string& cause);
 
-// Opens path for reading, or for "-" reads standard input into standardInput (which
-// must outlive file) and serves file from it. Standard input's first block is
-// inspected before the rest is read: a file that the header shows is refused costs no
-// more than that block. request decides the format and options of that check. A
-// regular file redirected to standard input, from its start, is read in place.
+// Opens path for reading, or for "-" standard input: its first block is read into
+// standardInput (which must outlive file) and inspected before anything more is read,
+// so that a file the header shows is refused costs no more than that block; file then
+// serves that block and reads the rest on from the stream as the decoder asks, in one
+// forward pass (a sequential file, whose length is known only at its end). request
+// decides the format and options of that check. A regular file redirected to standard
+// input, from its start, is read in place.
 FormatResult OpenInputSource(const std::string& path, const InputSpec& request, CFile& file,
                              std::vector<std::uint8_t>& standardInput);

@@ -32,15 +32,27 @@ struct Description {
     std::uint64_t length = 0;
 };
 
+// Bands read only for the verdict.
+class CDroppedBands final : public CBandSink {
+public:
+    void Start(std::int32_t, std::int32_t, std::size_t) override {}
+    void Band(std::size_t, const PictureBand&) override {}
+};
+
 // The verdict convert would give: the header's, and for the formats whose data only
 // decoding can judge (PNG, JPEG, PNM), the decoder's, which keeps a row at a time. BMP and RAW are judged whole by
 // their headers and the file's length.
 FormatResult Judge(CFile& file, const std::string& path, const ImageFacts& facts, const DecodeOptions& options) {
+    // A stream goes back only into the block kept of its start.
+    try {
+        file.SeekToBegin();
+    } catch (const CFileException& error) {
+        return FormatResult::Failure(FormatCode::ReadError, std::strerror(error.GetCause()));
+    }
     switch (facts.format) {
         case ImageFormat::Png:
         case ImageFormat::Jpeg:
         case ImageFormat::Pnm: {
-            file.SeekToBegin();
             CRgbImage scratch;
             DecodeOptions verify = options;
             verify.verifyOnly = true;
@@ -48,6 +60,13 @@ FormatResult Judge(CFile& file, const std::string& path, const ImageFacts& facts
         }
         case ImageFormat::Bmp:
         case ImageFormat::Raw:
+            // A stream's length shows only at its end: its data is read through, a band
+            // at a time, for the verdict a file's length gives.
+            if (file.IsSequential()) {
+                CDroppedBands dropped;
+                return DecodeImageBands(file, path, facts.format, options, dropped);
+            }
+            break;
         case ImageFormat::Unknown: break;
     }
     return FormatResult::Success();
@@ -74,9 +93,11 @@ std::optional<Description> Examine(const std::string& path, FormatResult& failur
         return d;
     }
     const std::string name = path == kStandardStreamName ? std::string() : path;
-    d.length = file.GetLength();
+    if (!file.IsSequential()) d.length = file.GetLength();
     d.verdict = InspectImage(file, name, request.type, options, d.facts);
     if (d.verdict.IsOk()) d.verdict = Judge(file, name, d.facts, options);
+    // A stream is as long as what was read of it.
+    if (file.IsSequential()) d.length = file.GetPosition();
     return d;
 }
 

@@ -50,10 +50,26 @@ FormatResult Verdict(const BmpHeaderInfo& header, CFile& file, const DecodeOptio
         return FormatResult::Failure(CodeOf(header.verdict), DescribeBmpVerdict(header.verdict));
     const std::int64_t height = header.height < 0 ? -std::int64_t{header.height} : header.height;
     if (FormatResult size = CheckPictureSize(header.width, height, options); !size.IsOk()) return size;
-    if (options.wholeData) {
+    // A stream's length is known only at its end (DataEnded).
+    if (options.wholeData && !file.IsSequential()) {
         if (std::string shortfall = Shortfall(header, file.GetLength()); !shortfall.empty())
             return FormatResult::Failure(FormatCode::Truncated, std::move(shortfall));
     }
+    return FormatResult::Success();
+}
+
+// After the pixels are read: whether whole data was wanted and they ended early. A
+// stream ends where reading stopped, which gives the same verdict a file's length
+// gives before; a file found shorter than its length said was shortened meanwhile.
+FormatResult DataEnded(const BmpHeaderInfo& header, CFile& file, const DecodeOptions& options) {
+    if (!options.wholeData) return FormatResult::Success();
+    if (file.IsSequential()) {
+        if (std::string shortfall = Shortfall(header, file.GetPosition()); !shortfall.empty())
+            return FormatResult::Failure(FormatCode::Truncated, std::move(shortfall));
+        return FormatResult::Success();
+    }
+    if (!Shortfall(header, file.GetLength()).empty())
+        return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
     return FormatResult::Success();
 }
 
@@ -79,9 +95,7 @@ public:
         const BmpHeaderInfo header = ReadBmpHeaders(file);
         if (FormatResult verdict = Verdict(header, file, options); !verdict.IsOk()) return verdict;
         image.ReadBmpPixels(file, header);
-        if (options.wholeData && !Shortfall(header, file.GetLength()).empty())
-            return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
-        return FormatResult::Success();
+        return DataEnded(header, file, options);
     }
 
     FormatResult DecodeBands(CFile& file, const DecodeOptions& options, CBandSink& sink) const override {
@@ -94,9 +108,7 @@ public:
             return CImageCodec::DecodeBands(file, options, sink);
         }
         ReadBmpBands(file, header, sink);
-        if (options.wholeData && !Shortfall(header, file.GetLength()).empty())
-            return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
-        return FormatResult::Success();
+        return DataEnded(header, file, options);
     }
 
     FormatResult Encode(CRgbImage& image, const EncodeOptions& /*options*/, CFile& file) const override {

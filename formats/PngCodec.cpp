@@ -1,6 +1,6 @@
-// PNG through libspng, a row at a time both ways: any PNG in (alpha and 16-bit samples
-// reduced to 8-bit RGB, transparency ignored), 8-bit RGB out. Neither direction holds
-// more than the picture and a row.
+// PNG in through libspng, a row at a time: any PNG (alpha and 16-bit samples reduced to
+// 8-bit RGB, transparency ignored), holding no more than the picture and a row. 8-bit
+// RGB out through the band-parallel writer (formats/PngWriter.h).
 
 #include <spng.h>
 
@@ -9,9 +9,9 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "formats/Codecs.h"
+#include "formats/PngWriter.h"
 #include "image/RgbImage.h"
 #include "platform/File.h"
 
@@ -28,7 +28,7 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<spng_ctx, ContextDeleter>;
 
-// The file behind libspng's reads and writes. The file layer's exceptions cannot cross
+// The file behind libspng's reads. The file layer's exceptions cannot cross
 // the C library: they are kept and thrown again once libspng has returned.
 struct Stream {
     CFile* file = nullptr;
@@ -43,17 +43,6 @@ int ReadStream(spng_ctx* /*context*/, void* user, void* data, std::size_t length
     auto* stream = static_cast<Stream*>(user);
     try {
         return stream->file->Read(data, length) == length ? 0 : SPNG_IO_EOF;
-    } catch (...) {
-        stream->error = std::current_exception();
-        return SPNG_IO_ERROR;
-    }
-}
-
-int WriteStream(spng_ctx* /*context*/, void* user, void* data, std::size_t length) {
-    auto* stream = static_cast<Stream*>(user);
-    try {
-        stream->file->Write(data, length);
-        return 0;
     } catch (...) {
         stream->error = std::current_exception();
         return SPNG_IO_ERROR;
@@ -103,30 +92,6 @@ void FinishRows(CRgbImage& image) {
         for (std::size_t x = 0; x < rowBytes; x += 3) std::swap(row[x], row[x + 2]);
         std::fill(row + rowBytes, row + stride, std::uint8_t{0});
     }
-}
-
-// The zlib strategy, level and row filters of each PNG level, chosen from measurements
-// of photos, screenshots, charts and noise (bench/README.md). libspng's own default
-// (level 6, Z_FILTERED, every filter tried on every row) took as long as Pillow's
-// default; zlib's run-length strategy is several times faster and on photos as small.
-int SetCompression(spng_ctx* context, PngLevel level) {
-    // zlib's strategy numbers, which libspng passes through.
-    constexpr int kZFiltered = 1, kZRle = 3;
-    struct Settings {
-        int level, strategy, filters;
-    };
-    Settings settings{};
-    switch (level) {
-        case PngLevel::Fast:
-            settings = {1, kZRle, SPNG_FILTER_CHOICE_NONE | SPNG_FILTER_CHOICE_UP | SPNG_FILTER_CHOICE_AVG};
-            break;
-        case PngLevel::Default: settings = {1, kZRle, SPNG_FILTER_CHOICE_AVG | SPNG_FILTER_CHOICE_PAETH}; break;
-        case PngLevel::Small: settings = {9, kZFiltered, SPNG_FILTER_CHOICE_ALL}; break;
-    }
-    int error = spng_set_option(context, SPNG_IMG_COMPRESSION_LEVEL, settings.level);
-    if (error == 0) error = spng_set_option(context, SPNG_IMG_COMPRESSION_STRATEGY, settings.strategy);
-    if (error == 0) error = spng_set_option(context, SPNG_FILTER_CHOICE, settings.filters);
-    return error;
 }
 
 class CPngCodec final : public CImageCodec {
@@ -226,41 +191,9 @@ public:
         const std::int32_t height = image.GetHeight();
         if (width <= 0 || height <= 0)
             return FormatResult::Failure(FormatCode::EmptyPicture, "an empty picture cannot be stored as PNG");
-        Stream stream{&file, nullptr};
-        Context context(spng_ctx_new(SPNG_CTX_ENCODER));
-        if (!context) throw std::bad_alloc();
-        spng_set_png_stream(context.get(), WriteStream, &stream);
-        spng_ihdr header{};
-        header.width = static_cast<std::uint32_t>(width);
-        header.height = static_cast<std::uint32_t>(height);
-        header.bit_depth = 8;
-        header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-        int error = spng_set_ihdr(context.get(), &header);
-        if (error == 0) error = SetCompression(context.get(), options.pngLevel);
-        if (error == 0)
-            error = spng_encode_image(context.get(), nullptr, 0, SPNG_FMT_PNG,
-                                      SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-        const std::size_t stride = static_cast<std::size_t>(image.GetStride());
-        std::vector<std::uint8_t> rgb(rowBytes);
-        for (std::int32_t y = 0; y < height && error == 0; ++y) {
-            // PNG rows run top-down in R, G, B order; the buffer's run bottom-up in B, G, R.
-            const std::uint8_t* from = image.GetPixels() + static_cast<std::size_t>(height - 1 - y) * stride;
-            for (std::size_t x = 0; x < rowBytes; x += 3) {
-                rgb[x] = from[x + 2];
-                rgb[x + 1] = from[x + 1];
-                rgb[x + 2] = from[x];
-            }
-            error = spng_encode_row(context.get(), rgb.data(), rgb.size());
-        }
-        if (error == SPNG_EOI) error = 0;
-        if (error != 0) {
-            stream.Rethrow();
-            if (error == SPNG_EMEM) throw std::bad_alloc();
-            return FormatResult::Failure(FormatCode::WriteError,
-                                         std::string("the PNG encoder failed: ") + spng_strerror(error));
-        }
-        return FormatResult::Success();
+        PngWriteSettings settings;
+        settings.level = options.pngLevel;
+        return WritePng(image, settings, file);
     }
 };
 

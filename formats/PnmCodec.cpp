@@ -113,18 +113,32 @@ FormatResult ReadHeader(CFile& file, PnmHeader& header) {
     return FormatResult::Success();
 }
 
+// Truncated when a file of length bytes holds less pixel data than the header states.
+FormatResult Shortfall(const PnmHeader& header, std::uint64_t length) {
+    const std::uint64_t needed = header.RowBytes() * header.height;
+    const std::uint64_t present = length > header.dataOffset ? length - header.dataOffset : 0;
+    if (present >= needed) return FormatResult::Success();
+    return FormatResult::Failure(FormatCode::Truncated, "the pixel data ends early: " + std::to_string(present) +
+                                                            " of " + std::to_string(needed) + " bytes");
+}
+
 FormatResult Verdict(CFile& file, const PnmHeader& header, const DecodeOptions& options) {
     if (FormatResult size = CheckPictureSize(static_cast<std::int64_t>(header.width),
                                              static_cast<std::int64_t>(header.height), options);
         !size.IsOk())
         return size;
-    if (!options.wholeData) return FormatResult::Success();
-    const std::uint64_t needed = header.RowBytes() * header.height;
-    const std::uint64_t length = file.GetLength();
-    const std::uint64_t present = length > header.dataOffset ? length - header.dataOffset : 0;
-    if (present >= needed) return FormatResult::Success();
-    return FormatResult::Failure(FormatCode::Truncated, "the pixel data ends early: " + std::to_string(present) +
-                                                            " of " + std::to_string(needed) + " bytes");
+    // A stream's length is known only at its end (DataEnded).
+    if (!options.wholeData || file.IsSequential()) return FormatResult::Success();
+    return Shortfall(header, file.GetLength());
+}
+
+// After the samples are read, of which the file ended early (ended): the verdict on a
+// stream, whose end is where reading stopped, is the one a file's length gives before
+// reading; a file found shorter than its length said was shortened meanwhile.
+FormatResult DataEnded(CFile& file, const PnmHeader& header, const DecodeOptions& options, bool ended) {
+    if (!options.wholeData || !ended) return FormatResult::Success();
+    if (file.IsSequential()) return Shortfall(header, file.GetPosition());
+    return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
 }
 
 // A sample of maxval as 8 bits.
@@ -196,9 +210,7 @@ public:
             }
             std::fill(out, rowStart + stride, std::uint8_t{0});
         }
-        if (options.wholeData && ended)
-            return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
-        return FormatResult::Success();
+        return DataEnded(file, header, options, ended);
     }
 
     FormatResult Encode(CRgbImage& image, const EncodeOptions& /*options*/, CFile& file) const override {

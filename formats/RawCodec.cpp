@@ -24,7 +24,8 @@ FormatResult Verdict(CFile& file, const DecodeOptions& options) {
     if (FormatResult checked = CheckPictureSize(size.width, size.height, options); !checked.IsOk()) return checked;
     // The core's RAW reader repeats the last byte for a short file; a caller that wants
     // the whole data must not get a truncated file as a picture.
-    if (options.wholeData) {
+    // A stream's length is known only at its end, once read.
+    if (options.wholeData && !file.IsSequential()) {
         if (std::string shortfall = Shortfall(size, file.GetLength()); !shortfall.empty())
             return FormatResult::Failure(FormatCode::Truncated, std::move(shortfall));
     }
@@ -50,7 +51,14 @@ public:
         if (FormatResult verdict = Verdict(file, options); !verdict.IsOk()) return verdict;
         if (!image.LoadRaw(file, options.rawSize->width, options.rawSize->height))
             return FormatResult::Failure(FormatCode::TooLarge, "the RAW reader refused the size");
-        if (options.wholeData && !Shortfall(*options.rawSize, file.GetLength()).empty())
+        if (!options.wholeData) return FormatResult::Success();
+        // A stream ends where reading stopped: the verdict a file's length gives before.
+        if (file.IsSequential()) {
+            if (std::string shortfall = Shortfall(*options.rawSize, file.GetPosition()); !shortfall.empty())
+                return FormatResult::Failure(FormatCode::Truncated, std::move(shortfall));
+            return FormatResult::Success();
+        }
+        if (!Shortfall(*options.rawSize, file.GetLength()).empty())
             return FormatResult::Failure(FormatCode::Shortened, "the file was shortened while it was read");
         return FormatResult::Success();
     }

@@ -42,14 +42,17 @@ QString IdleText() { return QString::fromStdString(LoadResourceString(AFX_IDS_ID
 // rather than widen the window past the screen.
 class PaneLabel : public QLabel {
 public:
-    PaneLabel(QWidget* parent, const QString& widest) : QLabel(parent) {
+    PaneLabel(QWidget* parent, const QString& widest) : QLabel(parent), m_widest(widest) {
         setFrameStyle(QFrame::Panel | QFrame::Sunken);
         setAlignment(Qt::AlignCenter);
-        m_width = QFontMetrics(font()).horizontalAdvance(widest) + kPanePadding;
     }
-    QSize sizeHint() const override { return {m_width, QLabel::sizeHint().height()}; }
+    // Measured with the font the pane paints with, which the status bar and the
+    // application's font settle only after the pane is made.
+    QSize sizeHint() const override { return {Width(), QLabel::sizeHint().height()}; }
+    // A short pane (the zoom, a lock key) keeps its text whole; the long ones give way.
     QSize minimumSizeHint() const override {
-        return {std::min(m_width, kNarrowestPane), QLabel::minimumSizeHint().height()};
+        const int width = m_widest.size() <= kShortPaneCharacters ? Width() : std::min(Width(), kNarrowestPane);
+        return {width, QLabel::minimumSizeHint().height()};
     }
 
 protected:
@@ -66,8 +69,13 @@ protected:
     }
 
 private:
+    int Width() const {
+        return fontMetrics().horizontalAdvance(m_widest) + frameWidth() * 2 + margin() * 2 + kPanePadding;
+    }
+
     static constexpr int kNarrowestPane = 40;
-    int m_width = 0;
+    static constexpr qsizetype kShortPaneCharacters = 12;
+    QString m_widest;
 };
 
 QLabel* MakePane(QStatusBar* bar, const QString& widest) { return new PaneLabel(bar, widest); }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 CFileException::CFileException(std::string path, int cause, const std::string& what)
     : std::runtime_error(what), m_path(std::move(path)), m_cause(cause) {}
@@ -120,6 +121,58 @@ bool CFile::Attach(int fd, const char* name, bool sequential) {
     return true;
 }
 
+bool CFile::AttachStream(int fd, const void* prefix, std::size_t prefixSize, const char* name) {
+    if (IsOpen() || fd < 0 || (prefix == nullptr && prefixSize != 0)) return false;
+    m_fd = fd;
+    m_path = name != nullptr ? name : "";
+    m_sequential = true;
+    m_stream = true;
+    m_prefix = static_cast<const unsigned char*>(prefix);
+    m_prefixSize = prefixSize;
+    m_streamPosition = 0;
+    m_streamRead = prefixSize;
+    return true;
+}
+
+std::size_t CFile::ReadStream(void* buffer, std::size_t count) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    if (m_streamPosition < m_prefixSize) {
+        done = std::min<std::size_t>(count, m_prefixSize - static_cast<std::size_t>(m_streamPosition));
+        std::memcpy(out, m_prefix + m_streamPosition, done);
+        m_streamPosition += done;
+    }
+    // Behind a seek past the stream's end there is nothing more to read.
+    if (done == count || m_streamPosition != m_streamRead) return done;
+    int failure = 0;
+    const std::size_t got = ReadUntilEnd(count - done, failure, [&](std::size_t from, std::size_t chunk) {
+        return ::read(m_fd, out + done + from, chunk);
+    });
+    m_streamRead += got;
+    m_streamPosition += got;
+    if (failure != 0) Fail("read", failure);
+    return done + got;
+}
+
+void CFile::SeekStream(std::uint64_t offsetFromStart) {
+    if (offsetFromStart == m_streamPosition) return;
+    // The prefix is kept, so its bytes can be served again until the stream moves on.
+    if (offsetFromStart < m_prefixSize && m_streamRead == m_prefixSize) {
+        m_streamPosition = offsetFromStart;
+        return;
+    }
+    if (offsetFromStart < m_streamRead) Fail("seek", ESPIPE);
+    // Forward: the bytes in between are read and dropped. A stream that ends first
+    // leaves the position where it was sent, as a seek past a file's end does.
+    std::vector<unsigned char> scratch(std::min<std::uint64_t>(offsetFromStart - m_streamRead, 64 * 1024));
+    m_streamPosition = m_streamRead;
+    while (m_streamRead < offsetFromStart) {
+        const std::size_t want = std::min<std::uint64_t>(offsetFromStart - m_streamRead, scratch.size());
+        if (ReadStream(scratch.data(), want) < want) break;
+    }
+    m_streamPosition = offsetFromStart;
+}
+
 bool CFile::OpenBytes(const void* data, std::size_t size, const char* name) {
     if (IsOpen() || (data == nullptr && size != 0)) return false;
     static const unsigned char kNothing = 0;
@@ -136,6 +189,7 @@ void CFile::Fail(const char* operation, int cause) const {
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t count) {
+    if (m_stream) return ReadStream(buffer, count);
     if (m_bytes != nullptr) {
         const std::size_t n = std::min(count, m_byteCount - std::min(m_bytePosition, m_byteCount));
         if (n != 0) std::memcpy(buffer, m_bytes + m_bytePosition, n);
@@ -157,6 +211,7 @@ std::size_t CFile::Read(void* buffer, std::size_t count) {
 }
 
 std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) const {
+    if (m_stream) Fail("read", ESPIPE);
     if (m_bytes != nullptr) {
         if (offset >= m_byteCount) return 0;
         const std::size_t n = std::min<std::size_t>(count, m_byteCount - static_cast<std::size_t>(offset));
@@ -175,7 +230,7 @@ std::size_t CFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count)
 }
 
 void CFile::Write(const void* buffer, std::size_t count) {
-    if (m_fd < 0 || m_view) Fail("write", EBADF);
+    if (m_fd < 0 || m_view || m_stream) Fail("write", EBADF);
     const auto* in = static_cast<const unsigned char*>(buffer);
     std::size_t done = 0;
     const std::size_t most = MostPerCall();
@@ -196,6 +251,7 @@ void CFile::Write(const void* buffer, std::size_t count) {
 std::uint64_t CFile::GetPosition() const {
     if (m_bytes != nullptr) return m_bytePosition;
     if (m_view) return m_viewPosition;
+    if (m_stream) return m_streamPosition;
     if (m_fd < 0) Fail("position query", EBADF);
     const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
     if (pos < 0) Fail("position query", errno);
@@ -207,6 +263,10 @@ void CFile::SeekToBegin() { Seek(0); }
 std::uint64_t CFile::Seek(std::uint64_t offsetFromStart) {
     if (m_fd < 0 && m_bytes == nullptr) Fail("seek", EBADF);
     if (offsetFromStart > static_cast<std::uint64_t>(INT64_MAX)) Fail("seek", EINVAL);
+    if (m_stream) {
+        SeekStream(offsetFromStart);
+        return offsetFromStart;
+    }
     if (m_bytes != nullptr) {
         // As with a file, a position past the end is allowed and reads nothing.
         m_bytePosition = static_cast<std::size_t>(std::min<std::uint64_t>(offsetFromStart, SIZE_MAX));
@@ -224,6 +284,7 @@ std::uint64_t CFile::Seek(std::uint64_t offsetFromStart) {
 std::uint64_t CFile::GetLength() const {
     if (m_bytes != nullptr) return m_byteCount;
     if (m_fd < 0) Fail("length query", EBADF);
+    if (m_stream) Fail("length query", ESPIPE);
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) Fail("length query", errno);
     return static_cast<std::uint64_t>(st.st_size);
@@ -248,6 +309,10 @@ void CFile::Close() {
     m_bytes = nullptr;
     m_byteCount = m_bytePosition = 0;
     m_sequential = false;
+    m_stream = false;
+    m_prefix = nullptr;
+    m_prefixSize = 0;
+    m_streamPosition = m_streamRead = 0;
     if (m_view) {
         m_fd = -1;
         m_view = false;

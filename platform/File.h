@@ -45,6 +45,14 @@ public:
     // sequential: use it as a stream whatever its kind (a descriptor shared with others,
     // whose position is not ours to move).
     bool Attach(int fd, const char* name, bool sequential = false);
+    // Takes over the descriptor of a stream whose first prefixSize bytes were read
+    // already into prefix (which must outlive the object), and serves those, then reads
+    // on from fd: one forward pass, with no copy of what follows. The position counts
+    // the bytes passed; Seek moves forward by reading past bytes, or back into the
+    // prefix while nothing behind it has been read; any other seek, ReadAt and
+    // GetLength fail with ESPIPE (the length is known only at the end). Sequential;
+    // writing fails. False (the descriptor left to the caller) when already open.
+    bool AttachStream(int fd, const void* prefix, std::size_t prefixSize, const char* name);
     // Reads the file that `other` has open through a position of its own, from the
     // start: its reads and seeks leave other's position alone, and views of one file
     // may read on several threads at once. It closes nothing and must not outlive
@@ -53,7 +61,8 @@ public:
     bool IsOpen() const noexcept { return m_fd >= 0 || m_bytes != nullptr; }
     const std::string& GetFilePath() const noexcept { return m_path; }
     // True for a FIFO, a character device or a socket, or a descriptor attached as a
-    // stream: bytes go straight through, and positions mean nothing.
+    // stream: bytes go straight through, and positions mean nothing (but for
+    // AttachStream's, which counts them).
     bool IsSequential() const noexcept { return m_sequential; }
 
     // Reads up to count bytes at the current position; fewer only at the end of the file.
@@ -85,4 +94,13 @@ private:
     const unsigned char* m_bytes = nullptr;
     std::size_t m_byteCount = 0;
     std::size_t m_bytePosition = 0;
+    // The stream of AttachStream: its kept prefix, the position served, and the position
+    // the descriptor has reached (the prefix's size, then more as it is read on).
+    bool m_stream = false;
+    const unsigned char* m_prefix = nullptr;
+    std::size_t m_prefixSize = 0;
+    std::uint64_t m_streamPosition = 0;
+    std::uint64_t m_streamRead = 0;
+    std::size_t ReadStream(void* buffer, std::size_t count);
+    void SeekStream(std::uint64_t offsetFromStart);
 };

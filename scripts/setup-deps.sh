@@ -9,7 +9,7 @@ declare -A groups=(
   # Compiler and CMake; GoogleTest; Qt Widgets, PrintSupport and Test; Xkb for the lock
   # keys; libspng and libjpeg-turbo (libjpeg-dev) for the PNG and JPEG codecs; Highway
   # for the image core's vector loops; Python's headers and pybind11 for the talo module.
-  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev libjpeg-dev libhwy-dev python3-dev pybind11-dev"
+  [build]="build-essential cmake libgtest-dev qt6-base-dev libx11-dev libspng-dev zlib1g-dev libjpeg-dev libhwy-dev python3-dev pybind11-dev"
   # What the window looks for only when it runs, and so its tests: the Korean font and
   # Qt's own translations.
   [run]="fonts-nanum qt6-translations-l10n"

@@ -3,9 +3,12 @@
 // pointer, the picture and the zoom.
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cmath>
@@ -241,6 +244,18 @@ TEST_F(TaloAppTest, StatusBarShowsThePixelUnderThePointerThePictureAndTheZoom) {
                              std::to_string(ycc.blue) + " " + std::to_string(ycc.green);
     EXPECT_EQ(bar.GetPaneText(1), want);
     EXPECT_EQ(bar.GetPaneText(3), "배율 200 %");
+
+    // In a window too narrow for every pane the long ones give way; the zoom keeps its
+    // text whole.
+    Frame()->GetWidget()->resize(560, 600);
+    QApplication::processEvents();
+    bool seen = false;
+    for (const QLabel* label : Frame()->GetMainWindow()->statusBar()->findChildren<QLabel*>()) {
+        if (label->text() != QString::fromUtf8("배율 200 %")) continue;
+        seen = true;
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    EXPECT_TRUE(seen);
 }
 
 // The window itself, grabbed at the screen's pixel ratio (1 here, 2 where the suite

@@ -237,3 +237,106 @@ TEST_F(FileTest, ViewsReadTheSameFileEachAtItsOwnPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pipe holding text, its writing end closed: a stream that ends. The reading end is
+// returned for the file to take over.
+int PipeHolding(const std::string& text) {
+    int ends[2];
+    if (::pipe(ends) != 0) return -1;
+    const bool written = ::write(ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(ends[1]);
+    if (written) return ends[0];
+    ::close(ends[0]);
+    return -1;
+}
+
+// A stream of "0123456789abcdefghij" whose first four bytes were read already.
+struct StreamFixture {
+    const std::string prefix = "0123";
+    CFile file;
+    StreamFixture() {
+        const int fd = PipeHolding("456789abcdefghij");
+        if (fd >= 0 && !file.AttachStream(fd, prefix.data(), prefix.size(), "stream")) ::close(fd);
+    }
+};
+
+TEST_F(FileTest, AStreamServesItsKeptPrefixThenReadsOnOnce) {
+    {
+        StreamFixture s;
+        ASSERT_TRUE(s.file.IsOpen());
+        EXPECT_TRUE(s.file.IsSequential());
+        EXPECT_EQ(ReadText(s.file, 2), "01");
+        s.file.Seek(0);  // back into the prefix: nothing behind it was read yet
+        EXPECT_EQ(ReadText(s.file, 6), "012345");
+        EXPECT_EQ(s.file.GetPosition(), 6u);
+        s.file.Seek(10);  // forward: the bytes between are passed over
+        EXPECT_EQ(ReadText(s.file, 3), "abc");
+        EXPECT_EQ(s.file.GetPosition(), 13u);
+        s.file.Seek(13);  // where it stands
+        EXPECT_EQ(ReadText(s.file, 100), "defghij");
+        EXPECT_EQ(s.file.GetPosition(), 20u);
+        EXPECT_EQ(ReadText(s.file, 1), "");
+    }
+    // What cannot be done on a stream fails as a file error, and changes nothing.
+    struct Case {
+        const char* name;
+        void (*step)(CFile&);
+        int cause;
+    };
+    const Case cases[] = {
+        {"back behind the prefix once read on", [](CFile& f) { f.Seek(1); }, ESPIPE},
+        {"the length", [](CFile& f) { (void)f.GetLength(); }, ESPIPE},
+        {"a read at a place",
+         [](CFile& f) {
+             char c;
+             (void)f.ReadAt(0, &c, 1);
+         },
+         ESPIPE},
+        {"a write", [](CFile& f) { f.Write("x", 1); }, EBADF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamFixture s;
+        ASSERT_EQ(ReadText(s.file, 6), "012345");
+        try {
+            c.step(s.file);
+            ADD_FAILURE() << "no error";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.GetCause(), c.cause);
+            EXPECT_EQ(error.GetPath(), "stream");
+        }
+        EXPECT_EQ(ReadText(s.file, 2), "67");
+    }
+}
+
+TEST_F(FileTest, AStreamSoughtPastItsEndReadsNothingFromThere) {
+    struct Case {
+        const char* name;
+        std::uint64_t seek;
+    };
+    // Past the end from inside the prefix, and from the stream's own part.
+    for (const Case& c : {Case{"from the prefix", 2}, Case{"from the stream", 8}}) {
+        SCOPED_TRACE(c.name);
+        StreamFixture s;
+        s.file.Seek(c.seek);
+        s.file.Seek(50);
+        EXPECT_EQ(s.file.GetPosition(), 50u);
+        EXPECT_EQ(ReadText(s.file, 4), "");
+        EXPECT_EQ(s.file.GetPosition(), 50u);
+    }
+    // A stream with nothing kept, and one that is all prefix.
+    const std::string all = "xyz";
+    CFile empty;
+    const int fd = PipeHolding("");
+    ASSERT_TRUE(empty.AttachStream(fd, all.data(), all.size(), "all prefix"));
+    EXPECT_EQ(ReadText(empty, 10), "xyz");
+    CFile none;
+    const int other = PipeHolding("abc");
+    ASSERT_TRUE(none.AttachStream(other, nullptr, 0, "no prefix"));
+    EXPECT_EQ(ReadText(none, 10), "abc");
+    EXPECT_FALSE(none.AttachStream(other, nullptr, 0, "again")) << "already open";
+}
+
+}  // namespace
