@@ -1,6 +1,8 @@
 #include "cli/SignalCleanup.h"
 
+#include <atomic>
 #include <csignal>
+#include <ctime>
 
 #include "platform/FileReplacement.h"
 
@@ -10,14 +12,42 @@ namespace {
 // any other, but not before the other targets' temporary files are gone.
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-extern "C" void OnTerminatingSignal(int signal) {
+// The handler and the held stretches meet here, in sequentially consistent order: the
+// handler records its signal before it looks for writes under way, and a stretch
+// that ends looks for a held signal after it has left, so that one of the two always
+// sees the other.
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads these without locks");
+std::atomic<int> g_heldSignal{0};
+std::atomic<int> g_writesHeld{0};
+
+void EndBy(int signal) noexcept {
     CFileReplacement::RemoveStagedFiles();
     // SA_RESETHAND has restored the default action and SA_NODEFER left the signal
     // unblocked: raising it again ends the process by it.
     ::raise(signal);
 }
 
+extern "C" void OnTerminatingSignal(int signal) {
+    g_heldSignal.store(signal);
+    if (g_writesHeld.load() > 0) return;  // the last write under way ends the tool
+    EndBy(signal);
+}
+
 }  // namespace
+
+CSignalsHeld::CSignalsHeld() noexcept {
+    // A held signal is about to end the tool: no new write may begin meanwhile.
+    while (g_heldSignal.load() != 0) {
+        const timespec pause{0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+    g_writesHeld.fetch_add(1);
+}
+
+CSignalsHeld::~CSignalsHeld() {
+    if (g_writesHeld.fetch_sub(1) != 1) return;
+    if (const int signal = g_heldSignal.load(); signal != 0) EndBy(signal);
+}
 
 void RemoveStagedFilesOnSignals() {
     struct sigaction action {};
