@@ -14,8 +14,11 @@
 namespace {
 
 // Standard input is inspected after this much of it: enough for every header the
-// readers know, and for the markers a JPEG may carry before its frame header.
+// readers know, and for the markers a JPEG usually carries before its frame header.
 constexpr std::size_t kStandardInputHeadBytes = 256 * 1024;
+// A header longer than the first block (a JPEG's profile and thumbnails) is kept whole
+// up to this much, doubling, so that it can be read again from the stream.
+constexpr std::size_t kStandardInputMostHeadBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -56,16 +59,21 @@ FormatResult OpenInputSource(const std::string& path, const InputSpec& request, 
     bool ended = false;
     if (!ReadStandardInput(standardInput, kStandardInputHeadBytes, ended, cause))
         return FormatResult::Failure(FormatCode::ReadError, cause);
-    {
+    for (;;) {
         // The header alone decides a refusal; only a header cut short by the block's
-        // end waits for the rest.
+        // end waits for more.
         CFile head;
         head.OpenBytes(standardInput.data(), standardInput.size(), kStandardStreamName);
         DecodeOptions options = DecodeOptionsFor(request);
         options.wholeData = ended;
         ImageFacts facts;
         const FormatResult inspected = InspectImage(head, {}, request.type, options, facts);
-        if (!inspected.IsOk() && (ended || inspected.code != FormatCode::Truncated)) return inspected;
+        if (inspected.IsOk()) break;
+        if (ended || inspected.code != FormatCode::Truncated) return inspected;
+        // Longer still: the decoder reads the rest of the header from the stream.
+        if (standardInput.size() >= kStandardInputMostHeadBytes) break;
+        if (!ReadStandardInput(standardInput, standardInput.size() * 2, ended, cause))
+            return FormatResult::Failure(FormatCode::ReadError, cause);
     }
     if (ended) {
         file.OpenBytes(standardInput.data(), standardInput.size(), kStandardStreamName);

@@ -45,7 +45,8 @@ bool ReadImage(const std::string& path, const InputSpec& request, CRgbImage& ima
 
 // Opens path for reading, or for "-" standard input: its first block is read into
 // standardInput (which must outlive file) and inspected before anything more is read,
-// so that a file the header shows is refused costs no more than that block; file then
+// so that a file the header shows is refused costs no more than that block (a header
+// longer than the block is kept whole, up to 16 MiB, and inspected then); file then
 // serves that block and reads the rest on from the stream as the decoder asks, in one
 // forward pass (a sequential file, whose length is known only at its end). request
 // decides the format and options of that check. A regular file redirected to standard

@@ -40,8 +40,8 @@ public:
 };
 
 // The verdict convert would give: the header's, and for the formats whose data only
-// decoding can judge (PNG, JPEG, PNM), the decoder's, which keeps a row at a time. BMP and RAW are judged whole by
-// their headers and the file's length.
+// decoding can judge (PNG, JPEG, PNM), the decoder's, which keeps a row at a time. BMP
+// and RAW are judged whole by their headers and the file's length, or a stream's end.
 FormatResult Judge(CFile& file, const std::string& path, const ImageFacts& facts, const DecodeOptions& options) {
     // A stream goes back only into the block kept of its start.
     try {

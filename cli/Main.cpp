@@ -44,7 +44,7 @@ int PrintOverview() {
         "'talo-image help COMMAND' or 'talo-image COMMAND --help' explains a command.\n"
         "Pictures are read up to 2,147,483,647 bytes of 24-bit rows (the width times 3\n"
         "rounded up to a multiple of 4, times the height): 26754x26754 is the largest\n"
-        "square. An input file may hold at most 2 GiB and 1 MiB.\n"
+        "square. An input is read as far as its picture goes, whatever its length.\n"
         "Exit status: 0 success, 1 an input could not be read or an output written,\n"
         "2 wrong usage. Errors go to standard error, one line each.\n"
         "\n"

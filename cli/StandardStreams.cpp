@@ -6,11 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "image/ImageLimits.h"
-
 namespace {
 
-static_assert(kMaxInputFileBytes > static_cast<std::uint64_t>(talo::kMaxReaderImageBytes));
 constexpr std::size_t kChunkBytes = 1u << 16;
 
 }  // namespace
@@ -18,10 +15,6 @@ constexpr std::size_t kChunkBytes = 1u << 16;
 bool ReadStandardInput(std::vector<std::uint8_t>& bytes, std::size_t upTo, bool& ended, std::string& cause) {
     ended = false;
     while (bytes.size() < upTo) {
-        if (upTo >= kMaxInputFileBytes && bytes.size() + kChunkBytes > kMaxInputFileBytes) {
-            cause = "standard input holds more than a picture may";
-            return false;
-        }
         const std::size_t used = bytes.size();
         const std::size_t want = std::min<std::size_t>(kChunkBytes, upTo - used);
         bytes.resize(used + want);

@@ -127,6 +127,17 @@ TEST(StreamedInput, EveryFormatPastTheFirstBlockReadsAsTheFile) {
               0);
     inputs.push_back({"png", ReadBytes(dir / "noise.png")});
     inputs.push_back({"jpeg", ReadBytes(dir / "noise.jpg")});
+    // A small JPEG behind markers that pass the first block: its header is longer.
+    WriteBytes(dir / "small.bmp", BuildBmp(NoiseBmp(16, 24, false)));
+    ASSERT_EQ(RunShell("$T convert small.bmp small.jpg", dir.Path()), 0);
+    Bytes fat = ReadBytes(dir / "small.jpg");
+    Bytes markers;
+    for (int i = 0; i < 5; ++i) {
+        markers.insert(markers.end(), {0xFF, 0xEF, 0xFF, 0xFF});  // APP15, the longest a segment may be
+        markers.insert(markers.end(), 65533, 0);
+    }
+    fat.insert(fat.begin() + 2, markers.begin(), markers.end());
+    inputs.push_back({"jpeg_behind_long_markers", fat});
     for (const Input& input : inputs) {
         SCOPED_TRACE(input.name);
         ASSERT_GT(input.bytes.size(), 256u * 1024);
