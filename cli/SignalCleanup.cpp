@@ -22,15 +22,22 @@ std::atomic<int> g_writesHeld{0};
 
 void EndBy(int signal) noexcept {
     CFileReplacement::RemoveStagedFiles();
-    // SA_RESETHAND has restored the default action and SA_NODEFER left the signal
-    // unblocked: raising it again ends the process by it.
+    // The default action again, with the signal unblocked (SA_NODEFER in the handler):
+    // raising it ends the process by it.
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    ::sigaction(signal, &action, nullptr);
     ::raise(signal);
 }
 
 extern "C" void OnTerminatingSignal(int signal) {
-    g_heldSignal.store(signal);
-    if (g_writesHeld.load() > 0) return;  // the last write under way ends the tool
-    EndBy(signal);
+    int earlier = 0;
+    const bool first = g_heldSignal.compare_exchange_strong(earlier, signal);
+    // A second Ctrl-C or SIGTERM ends the tool at once; a broken pipe does not, as
+    // every later write to it raises SIGPIPE again.
+    const bool insisted = !first && signal != SIGPIPE;
+    if (!insisted && g_writesHeld.load() > 0) return;  // the last write under way ends the tool
+    EndBy(first || insisted ? signal : earlier);
 }
 
 }  // namespace
@@ -52,7 +59,7 @@ CSignalsHeld::~CSignalsHeld() {
 void RemoveStagedFilesOnSignals() {
     struct sigaction action {};
     action.sa_handler = OnTerminatingSignal;
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    action.sa_flags = SA_NODEFER;
     // One cleanup at a time: the other signals wait until this one has ended us.
     sigemptyset(&action.sa_mask);
     for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);

@@ -7,8 +7,9 @@
 // While a file is being written into in place (a target that a new file cannot stand
 // in for), such a signal is held rather than obeyed: dying there would leave the
 // user's file half new and half old. It ends the tool as soon as the last such write
-// is whole; a second one of the same kind ends it at once. No new in-place write
-// begins once a signal is held.
+// is whole; a further SIGINT, SIGTERM or SIGHUP ends it at once (a broken pipe, which
+// each later write raises again, does not). No new in-place write begins once a
+// signal is held.
 
 void RemoveStagedFilesOnSignals();
 

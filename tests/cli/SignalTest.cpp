@@ -88,12 +88,13 @@ TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
 // Runs the tool in dir with the signal-on-write library preloaded, signals at the first
 // write into signalPath, and returns its wait status.
 int RunSignalledOnWrite(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& signalPath,
-                        int signal) {
+                        int signal, bool again = false) {
     std::vector<std::string> environment{std::string("LD_PRELOAD=") + TALO_SIGNAL_ON_WRITE_LIB,
                                          "TALO_SIGNAL_PATH=" + signalPath,
                                          "TALO_SIGNAL_NUMBER=" + std::to_string(signal), "TALO_THREADS=4",
                                          // A sanitizer runtime would otherwise insist on coming first.
                                          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    if (again) environment.push_back("TALO_SIGNAL_AGAIN=1");
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -125,6 +126,8 @@ TEST(Signal, AFileWrittenIntoIsWholeWhenASignalComesMidWayAndTheToolThenDies) {
         std::vector<std::string> args;
         const char* target;
         const char* reference;  // the same picture written alone, to a new name
+        int signal = SIGTERM;
+        bool again = false;  // signalled once more at the next write
     };
     const Case cases[] = {
         {"convert to BMP", {"convert", "a.bmp", "t.bmp"}, "t.bmp", "a.bmp"},
@@ -133,6 +136,7 @@ TEST(Signal, AFileWrittenIntoIsWholeWhenASignalComesMidWayAndTheToolThenDies) {
          {"convert", "--output-dir", "out", "a.bmp", "b.bmp", "c.bmp", "d.bmp"},
          "out/a.bmp",
          "a.bmp"},
+        {"SIGPIPE, raised again by the next write", {"convert", "a.bmp", "t.bmp"}, "t.bmp", "a.bmp", SIGPIPE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +154,9 @@ TEST(Signal, AFileWrittenIntoIsWholeWhenASignalComesMidWayAndTheToolThenDies) {
         WriteBytes(dir / c.target, old);
         std::filesystem::create_hard_link(dir / c.target, dir / "other-name");
 
-        const int status = RunSignalledOnWrite(dir, c.args, (dir / c.target).string(), SIGTERM);
+        const int status = RunSignalledOnWrite(dir, c.args, (dir / c.target).string(), c.signal, c.again);
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), SIGTERM);
+        EXPECT_EQ(WTERMSIG(status), c.signal);
         EXPECT_EQ(ReadBytes(dir / c.target), expected);
         EXPECT_EQ(std::filesystem::hard_link_count(dir / c.target), 2u);
         EXPECT_EQ(ReadBytes(dir / "other-name"), expected);
