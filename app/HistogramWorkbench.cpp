@@ -207,6 +207,7 @@ void CHistogramWorkbench::Run(std::optional<PictureChannel> plane, std::optional
 }
 
 void CHistogramWorkbench::Select(const std::optional<PixelRegion>& region) {
+    if (CBackgroundWork::IsRunning()) return;  // as a drag: the region is counted as it changes
     if (region) {
         // Held to the picture, as a drag holds it.
         const PixelRegion r = ClipRegion(*region, m_view.GetImage().GetWidth(), m_view.GetImage().GetHeight());
@@ -253,7 +254,9 @@ bool CHistogramWorkbench::HandleEvent(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton) return false;
+            // A new region could not be counted while other work runs (one job at a
+            // time), and the charts would then count another region than the one drawn.
+            if (mouse->button() != Qt::LeftButton || CBackgroundWork::IsRunning()) return false;
             const QPoint at = mouse->position().toPoint();
             const PicturePoint p = PointAt(at.x(), at.y());
             const bool taken = m_selection.Press(p, m_view.GetImage().GetWidth(), m_view.GetImage().GetHeight());

@@ -58,7 +58,7 @@ public:
     void Paint(QPainter& painter, const CViewLayout& layout) const;
 
     // Selects a region, as a drag ends, or clears it (nullopt), as Esc does; the
-    // charts follow when they are shown.
+    // charts follow when they are shown. Nothing changes while background work runs.
     void Select(const std::optional<PixelRegion>& region);
     // What the status bar says for the pointer at this point of the view (its units,
     // scroll position included); empty when the point is on no chart.

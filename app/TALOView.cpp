@@ -2,7 +2,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPaintDevice>
@@ -10,9 +9,13 @@
 #include <QScrollBar>
 #include <QString>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "app/PictureFile.h"
 #include "app/TALODoc.h"
@@ -86,9 +89,9 @@ TALO_END_COMMAND_TABLE()
 CTALOView::CTALOView() : m_image(std::make_unique<CRgbImage>()), m_workbench(*this) {}
 
 CTALOView::~CTALOView() {
-    // Work on this view's pictures ends before they go.
+    // Work on this view's pictures ends before they go (a save is finished).
     m_closing = true;
-    CBackgroundWork::CancelRunning();
+    CBackgroundWork::CancelForExit();
     CBackgroundWork::WaitForIdle();
 }
 
@@ -292,7 +295,8 @@ void CTALOView::OnFileSave() {
     const auto done = [target, saved](bool cancelled) {
         if (!cancelled && !*saved) AfxMessageBox(std::string(kCannotSave) + "\n" + target, MB_ICONSTOP, 0);
     };
-    CBackgroundWork::Start("저장하는 중: " + BaseName(target), work, done, GetWidget());
+    CBackgroundWork::Start("저장하는 중: " + BaseName(target), work, done, GetWidget(),
+                           CBackgroundWork::AtExit::Finish);
 }
 
 void CTALOView::OnUpdateFileSave(CCmdUI* ui) {
@@ -343,19 +347,39 @@ bool NameBefore(const QString& a, const QString& b) {
     return a < b;
 }
 
-// The files of folder that the window opens by name, in a file manager's order.
-QStringList PicturesOf(const QDir& folder) {
-    const QStringList patterns = {"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.jpe", "*.pnm", "*.ppm", "*.pgm"};
-    QStringList names;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Readable | QDir::Hidden)) {
-        for (const QString& pattern : patterns) {
-            if (name.endsWith(pattern.mid(1), Qt::CaseInsensitive)) {
-                names.push_back(name);
+// A file of the folder by its name's bytes, which need not be UTF-8, and the name as
+// it is shown and ordered.
+struct FolderName {
+    std::string bytes;
+    QString shown;
+};
+
+bool FolderNameBefore(const FolderName& a, const FolderName& b) {
+    if (NameBefore(a.shown, b.shown)) return true;
+    if (NameBefore(b.shown, a.shown)) return false;
+    return a.bytes < b.bytes;  // names that look alike, each different bytes
+}
+
+// The files of folder that the window opens by name, in a file manager's order. The
+// folder is read as bytes: a name decoded to text and encoded back would not always be
+// the file's.
+std::vector<FolderName> PicturesOf(const std::filesystem::path& folder) {
+    static constexpr const char* kEndings[] = {".bmp", ".png", ".jpg", ".jpeg", ".jpe", ".pnm", ".ppm", ".pgm"};
+    std::vector<FolderName> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || ::access(it->path().c_str(), R_OK) != 0) continue;
+        std::string bytes = it->path().filename().native();
+        const QString shown = QFile::decodeName(bytes.c_str());
+        for (const char* ending : kEndings) {
+            if (shown.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) {
+                names.push_back({std::move(bytes), shown});
                 break;
             }
         }
     }
-    std::sort(names.begin(), names.end(), NameBefore);
+    std::sort(names.begin(), names.end(), FolderNameBefore);
     return names;
 }
 
@@ -363,23 +387,23 @@ QStringList PicturesOf(const QDir& folder) {
 
 void CTALOView::StepPicture(int direction) {
     if (m_picturePath.empty() || CBackgroundWork::IsRunning()) return;
-    const QFileInfo shown(QFile::decodeName(m_picturePath.c_str()));
-    const QStringList names = PicturesOf(shown.dir());
-    qsizetype at = names.indexOf(shown.fileName());
+    const std::filesystem::path shownPath(m_picturePath);
+    const FolderName shown{shownPath.filename().native(), QFile::decodeName(shownPath.filename().c_str())};
+    const std::filesystem::path folder = shownPath.has_parent_path() ? shownPath.parent_path() : ".";
+    const std::vector<FolderName> names = PicturesOf(folder);
+    const auto same = [&shown](const FolderName& name) { return name.bytes == shown.bytes; };
+    auto at = static_cast<std::ptrdiff_t>(std::find_if(names.begin(), names.end(), same) - names.begin());
     // A shown picture that has gone from the folder still has neighbours by name.
-    if (at < 0) {
-        QStringList with = names;
-        with.push_back(shown.fileName());
-        std::sort(with.begin(), with.end(), NameBefore);
-        at = with.indexOf(shown.fileName());
+    if (at == static_cast<std::ptrdiff_t>(names.size())) {
+        at = std::lower_bound(names.begin(), names.end(), shown, FolderNameBefore) - names.begin();
         if (direction > 0) --at;
     }
-    const qsizetype next = at + direction;
-    if (next < 0 || next >= names.size()) {
+    const std::ptrdiff_t next = at + direction;
+    if (next < 0 || next >= static_cast<std::ptrdiff_t>(names.size())) {
         QApplication::beep();  // the first or the last picture of the folder
         return;
     }
-    LoadPicture(QFile::encodeName(shown.dir().filePath(names[next])).toStdString(), LoadOrigin::Command);
+    LoadPicture((folder / names[static_cast<std::size_t>(next)].bytes).native(), LoadOrigin::Command);
 }
 
 void CTALOView::OnNextPicture() { StepPicture(+1); }

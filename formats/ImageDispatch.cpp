@@ -134,8 +134,10 @@ FormatResult CheckEncodable(const CRgbImage& image, ImageFormat format) {
         case ImageFormat::Png: return empty ? emptyFor("PNG") : FormatResult::Success();
         case ImageFormat::Jpeg:
             if (empty) return emptyFor("JPEG");
-            if (image.GetWidth() > 65535 || image.GetHeight() > 65535)
-                return FormatResult::Failure(FormatCode::TooLarge, "JPEG holds at most 65535 pixels a side");
+            // libjpeg's limit (JPEG_MAX_DIMENSION), below the 65535 of the format's fields.
+            if (image.GetWidth() > 65500 || image.GetHeight() > 65500)
+                return FormatResult::Failure(FormatCode::TooLarge,
+                                             "JPEG files are written at most 65500 pixels a side");
             return FormatResult::Success();
         case ImageFormat::Pnm: return empty ? emptyFor("PNM") : FormatResult::Success();
         case ImageFormat::Raw: return FormatResult::Failure(FormatCode::Unsupported, "RAW files cannot be written");

@@ -28,6 +28,10 @@ namespace {
 constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr int kExifMarker = JPEG_APP0 + 1;
 constexpr std::size_t kMaxSegmentBytes = 0xFFFF - 2;  // a segment's length field counts itself
+// Each scan of a progressive file walks every block of the picture, however few bytes
+// it takes: a file of a megabyte could hold tens of thousands and keep the decoder
+// busy for minutes. Encoders write about ten; libjpeg-turbo suggests this limit.
+constexpr int kMaxScans = 500;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -91,11 +95,23 @@ void SkipInputData(j_decompress_ptr info, long count) {
 
 void TermSource(j_decompress_ptr /*info*/) {}
 
+// Called by libjpeg as it reads the data; stops a file with more scans than any
+// encoder writes.
+void WatchScans(j_common_ptr common) {
+    const auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > kMaxScans) {
+        auto* error = reinterpret_cast<ErrorManager*>(common->err);
+        std::snprintf(error->message, JMSG_LENGTH_MAX, "more than %d scans", kMaxScans);
+        std::longjmp(error->jump, 1);
+    }
+}
+
 // One decompression and all it owns; destroyed whatever way the decoding ends.
 struct Decompression {
     jpeg_decompress_struct info{};
     ErrorManager error{};
     Source source;
+    jpeg_progress_mgr progress{};
     bool created = false;
     // The first EXIF segment's orientation; the segment is read into a buffer of its
     // own, so that however many segments a file holds, they cost one.
@@ -114,6 +130,7 @@ struct Decompression {
         source.pub.skip_input_data = SkipInputData;
         source.pub.resync_to_restart = jpeg_resync_to_restart;
         source.pub.term_source = TermSource;
+        progress.progress_monitor = WatchScans;
     }
     ~Decompression() {
         if (created) jpeg_destroy_decompress(&info);
@@ -156,6 +173,7 @@ bool Create(Decompression& d) {
     jpeg_create_decompress(&d.info);
     d.created = true;
     d.info.src = &d.source.pub;
+    d.info.progress = &d.progress;
     d.info.client_data = &d;
     jpeg_set_marker_processor(&d.info, kExifMarker, ReadExifSegment);
     return true;

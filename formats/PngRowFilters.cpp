@@ -38,17 +38,20 @@ std::uint64_t Filter(const std::uint8_t* row, const std::uint8_t* prior, std::si
         out[i] = static_cast<std::uint8_t>(row[i] - predict(0, prior[i], 0));
         sum += Magnitude(out[i]);
     }
-    std::uint32_t part = 0;
-    for (std::size_t i = head; i < rowBytes; ++i) {
-        out[i] = static_cast<std::uint8_t>(row[i] - predict(row[i - kPixelBytes], prior[i], prior[i - kPixelBytes]));
-        part += Magnitude(out[i]);
-        // A 32-bit sum holds 2^24 bytes of the largest magnitude (128).
-        if (((i - head) & 0xffffff) == 0xffffff) {
-            sum += part;
-            part = 0;
+    // A 32-bit sum holds 2^24 bytes of the largest magnitude (128); the inner loop has
+    // no other exit, so that it is vectorised.
+    constexpr std::size_t kStep = std::size_t{1} << 24;
+    for (std::size_t start = head; start < rowBytes; start += kStep) {
+        const std::size_t stop = rowBytes - start < kStep ? rowBytes : start + kStep;
+        std::uint32_t part = 0;
+        for (std::size_t i = start; i < stop; ++i) {
+            out[i] =
+                static_cast<std::uint8_t>(row[i] - predict(row[i - kPixelBytes], prior[i], prior[i - kPixelBytes]));
+            part += Magnitude(out[i]);
         }
+        sum += part;
     }
-    return sum + part;
+    return sum;
 }
 
 std::uint64_t ApplyAndWeigh(RowFilter filter, const std::uint8_t* row, const std::uint8_t* prior, std::size_t rowBytes,

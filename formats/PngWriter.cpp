@@ -32,6 +32,8 @@ constexpr std::size_t kWindowBytes = 32 * 1024;  // deflate's look-back
 constexpr std::size_t kZlibStep = std::size_t{1} << 30;
 // A chunk's length must stay below 2^31.
 constexpr std::size_t kMaxChunkData = std::size_t{1} << 30;
+// The filtered rows all threads may hold at once.
+constexpr std::size_t kHeldBytes = std::size_t{64} << 20;
 
 // The zlib strategy, level and row filters of each PNG level, chosen from measurements
 // of photos, screenshots, charts and noise (bench/README.md). zlib's run-length strategy
@@ -235,8 +237,11 @@ FormatResult WritePng(const CRgbImage& image, const PngWriteSettings& settings, 
     const std::size_t rowsHeld = bandRows + std::min(lookBackRows, height);
     // Sizes: the rows a worker holds, in 64 bits (a picture's width is below 2^31).
     if (rowsHeld > SIZE_MAX / stride) throw std::bad_alloc();
-    const std::size_t threads =
-        std::clamp<std::size_t>(settings.threads != 0 ? settings.threads : talo::ThreadBudget(), 1, bands);
+    // Rows wider than a band make bands of one row; so many threads are taken as keep
+    // the rows held within kHeldBytes (one thread at least, whatever its row).
+    const std::size_t byMemory = std::max<std::size_t>(1, kHeldBytes / (rowsHeld * stride));
+    const std::size_t threads = std::clamp<std::size_t>(settings.threads != 0 ? settings.threads : talo::ThreadBudget(),
+                                                        1, std::min(bands, byMemory));
 
     static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     file.Write(kSignature, sizeof kSignature);

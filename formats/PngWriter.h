@@ -6,7 +6,8 @@
 // filtered bytes before the band where the level's strategy looks back that far, so
 // that the bands join into one zlib stream with one Adler-32. The file's bytes depend on
 // the picture, the level and the band size, not on the number of threads. Memory: a
-// band's filtered and compressed bytes per thread, never the whole picture.
+// band's filtered and compressed bytes per thread, never the whole picture (fewer
+// threads where rows are so wide that their bands would hold more than 64 MiB).
 
 #include <cstddef>
 

@@ -57,25 +57,27 @@ private:
 
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// The next byte of the header, a comment (from '#' to the end of its line) read as
+// the line end that closes it, as netpbm reads one wherever it starts.
+int NextOutsideComment(CHeaderReader& reader) {
+    int c = reader.Next();
+    if (c != '#') return c;
+    while (c != '\n' && c != '\r' && c != -1) c = reader.Next();
+    return c;
+}
+
 // A decimal field after white space and comments; the byte behind it in `after`.
 enum class Field { Ok, Ended, Bad };
 Field ReadNumber(CHeaderReader& reader, std::uint64_t& value, int& after) {
-    int c = reader.Next();
-    for (;;) {
-        if (c == '#') {
-            while (c != '\n' && c != '\r' && c != -1) c = reader.Next();
-            continue;
-        }
-        if (!IsSpace(c)) break;
-        c = reader.Next();
-    }
+    int c = NextOutsideComment(reader);
+    while (IsSpace(c)) c = NextOutsideComment(reader);
     if (c == -1) return Field::Ended;
     if (c < '0' || c > '9') return Field::Bad;
     value = 0;
     while (c >= '0' && c <= '9') {
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
         if (value > UINT32_MAX) return Field::Bad;
-        c = reader.Next();
+        c = NextOutsideComment(reader);
     }
     after = c;
     return Field::Ok;
@@ -171,6 +173,8 @@ public:
         const auto width = static_cast<std::int32_t>(header.width);
         const auto height = static_cast<std::int32_t>(header.height);
         image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
+        // A picture without pixels needs no data, however many empty rows it declares.
+        if (width == 0 || height == 0) return FormatResult::Success();
         file.Seek(header.dataOffset);
         const std::size_t stride = static_cast<std::size_t>(image.GetStride());
         const std::size_t sampleBytes = header.SampleBytes();

@@ -28,6 +28,7 @@ struct Running {
     QPointer<QProgressBar> bar;
     QPointer<QTimer> timer;
     std::jthread thread;
+    CBackgroundWork::AtExit atExit = CBackgroundWork::AtExit::Cancel;
     bool finished = false;  // the completion has run
 };
 
@@ -72,12 +73,13 @@ void HideProgress(Running& job) {
 }  // namespace
 
 bool CBackgroundWork::Start(const std::string& what, std::function<void(talo::JobProgress&)> work,
-                            std::function<void(bool cancelled)> done, QObject* context) {
+                            std::function<void(bool cancelled)> done, QObject* context, AtExit atExit) {
     std::unique_ptr<Running>& current = Current();
     if (current && !current->finished) return false;
     if (current) current.reset();  // joins the last thread, long ended
     current = std::make_unique<Running>();
     Running* job = current.get();
+    job->atExit = atExit;
     ShowProgress(*job, what);
     QPointer<QObject> guard(context);
     job->thread = std::jthread([job, work = std::move(work), done = std::move(done), guard]() mutable {
@@ -110,6 +112,10 @@ bool CBackgroundWork::IsRunning() {
 
 void CBackgroundWork::CancelRunning() {
     if (IsRunning()) Current()->progress.Cancel();
+}
+
+void CBackgroundWork::CancelForExit() {
+    if (IsRunning() && Current()->atExit == AtExit::Cancel) Current()->progress.Cancel();
 }
 
 void CBackgroundWork::WaitForIdle() {

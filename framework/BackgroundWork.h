@@ -18,16 +18,22 @@ class JobProgress;
 
 class CBackgroundWork {
 public:
+    // What the program's end does with the job if it still runs: a load or a count is
+    // cancelled; a save is waited for, since the user asked for the file.
+    enum class AtExit { Cancel, Finish };
+
     // work runs on a thread of its own under a fresh JobProgress (which it may give a
     // total); what names it in the status bar. done(cancelled) follows on the UI
     // thread; cancelled is true when the job was cancelled, whatever work did then.
     // Exceptions out of work count as its end; work reports its own failures. False,
     // starting nothing, while another job runs.
     static bool Start(const std::string& what, std::function<void(talo::JobProgress&)> work,
-                      std::function<void(bool cancelled)> done, QObject* context);
+                      std::function<void(bool cancelled)> done, QObject* context, AtExit atExit = AtExit::Cancel);
     static bool IsRunning();
     // Asks the running job to stop; nothing when none runs.
     static void CancelRunning();
+    // Asks the running job to stop unless it was started to finish at the program's end.
+    static void CancelForExit();
     // Blocks until no job runs and the last completion has run, handling the UI's
     // events meanwhile (for the program's end and for tests).
     static void WaitForIdle();

@@ -58,8 +58,9 @@ int CWinApp::Run() {
     }
     const int loopCode = QApplication::exec();
     QObject::disconnect(idle);
-    // Work still running stops before the windows whose data it uses go.
-    CBackgroundWork::CancelRunning();
+    // Work still running ends before the windows whose data it uses go: a save is
+    // finished, the rest cancelled.
+    CBackgroundWork::CancelForExit();
     CBackgroundWork::WaitForIdle();
     // The windows go while Qt is still there; their objects belong to whoever made them.
     if (m_pMainWnd != nullptr) m_pMainWnd->DestroyWindow();

@@ -169,6 +169,25 @@ def main(paths):
     for name in sorted(n for n in runs if n.startswith("BM_RepaintView/")):
         below(f"Repaint 1024x1024 view, {name.split('/', 1)[1]}", name, "cpu_time", 8, "ms CPU")
 
+    # PNG: WritePng's default level beside Pillow's default save of the same pixels.
+    pictures = ("photo", "screenshot", "chart", "noise")
+    for index, picture in enumerate(pictures):
+        pillow = f"BM_PillowSave/picture:{index}/iterations:3/manual_time"
+        for threads, label in ((1, "1 thread"), (2, "2 threads"), (0, "every thread")):
+            ours = f"BM_WritePng/picture:{index}/level:1/threads:{threads}/min_time:0.500/real_time"
+            text = f"WritePng default vs Pillow's default, {picture}, {label}"
+            if picture == "photo" and threads != 1:
+                faster(text, ours, pillow, 4)
+            else:
+                info(text, ours, pillow)
+        ours = runs.get(f"BM_WritePng/picture:{index}/level:1/threads:1/min_time:0.500/real_time")
+        ref = runs.get(pillow)
+        if ours and ref and "file_MB" in ours and "file_MB" in ref:
+            size = ours["file_MB"] / ref["file_MB"]
+            met = ("yes" if size <= 1.0 else "NO") if picture == "photo" else "(info)"
+            rows.append((f"WritePng default file vs Pillow's, {picture}", f"{ours['file_MB']:.3f} MB",
+                         f"{ref['file_MB']:.3f} MB", f"{size:.3f}x" + (" (<= 1x)" if picture == "photo" else ""), met))
+
     below("LoadBmp RLE8 peak memory over buffer", "BM_LoadBmpPeakMemory/bits:0/iterations:1", "over_buffer_MiB", 8,
           "MiB")
 

@@ -445,6 +445,25 @@ TEST_F(HistogramWorkbench, ADraggedRegionsChartsAreThoseOfTheCroppedPicture) {
     EXPECT_FALSE(Workbench().Selection().has_value());
 }
 
+TEST_F(HistogramWorkbench, TheSelectionStaysWhileWorkRunsSoTheChartsCountWhatItShows) {
+    // A drag during a save cannot be counted then (one job at a time): had it moved the
+    // selection, the charts and the status bar would name another region than the one drawn.
+    ASSERT_TRUE(Start());
+    Open("big.bmp", Bmp24(3000, 2000, Noise));
+    Command(ID_HISTOGRAM);
+    ASSERT_EQ(StatusText(), "전체 영상 3000 × 2000");
+    AnswerDialog(PathIn("copy.bmp"));
+    Frame()->OnCommand(ID_FILE_SAVE);
+    ASSERT_TRUE(CBackgroundWork::IsRunning());
+    Drag({5, 7}, {24, 30});
+    EXPECT_FALSE(Workbench().Selection().has_value());
+    EXPECT_EQ(StatusText(), "전체 영상 3000 × 2000");
+    // Once the work has ended, the same drag selects and counts.
+    Drag({5, 7}, {24, 30});
+    EXPECT_EQ(Workbench().Selection(), (PixelRegion{5, 7, 20, 24}));
+    EXPECT_EQ(StatusText(), "영역 (5, 7) 20 × 24");
+}
+
 TEST_F(HistogramWorkbench, YCbCrChartsOfARegionAreThoseOfTheCroppedPicture) {
     ASSERT_TRUE(Start());
     const std::string crop = WriteFile("crop.bmp", Bmp24(9, 6, [](int x, int y) { return Noise(x + 11, y + 3); }));

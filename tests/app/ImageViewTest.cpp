@@ -161,7 +161,9 @@ TEST_F(TaloAppTest, AFailedOrCancelledOpenChangesNothingShown) {
         if (path) {
             const std::string first = std::string(kCannotOpen) + "\n" + *path + ": ";
             EXPECT_EQ(m_messages[0].text.rfind(first, 0), 0u) << m_messages[0].text;
-            if (c.cause != nullptr) EXPECT_EQ(m_messages[0].text, first + c.cause);
+            if (c.cause != nullptr) {
+                EXPECT_EQ(m_messages[0].text, first + c.cause);
+            }
             EXPECT_EQ(m_messages[0].style, MB_ICONSTOP);
         }
         EXPECT_EQ(Caption(), caption);

@@ -145,3 +145,27 @@ TEST_F(LongWork, TheHistogramIsCountedOffTheUiThreadAndShownWhenDone) {
     // The chart row (charts and their ticks and statistics) stands under the picture.
     EXPECT_EQ(View()->GetTotalSize(), (CSize{kBigW, kBigH + 256 + CHistogramPane::LabelsHeight()}));
 }
+
+// The user asked for the file: closing the window while it is written ends the
+// program once it is there, where a load or a count is simply cancelled.
+TEST_F(LongWork, ClosingTheWindowDuringASaveEndsTheProgramWithTheFileWritten) {
+    AnswerDialog(m_big);
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(View()->GetImage().GetWidth(), kBigW);
+    const std::string target = PathIn("saved.bmp");
+    AnswerDialog(target);
+    bool running = false;
+    QTimer::singleShot(0, [&] {
+        Frame()->OnCommand(ID_FILE_SAVE);
+        running = CBackgroundWork::IsRunning();
+        Frame()->GetWidget()->close();
+    });
+    m_app->Run();
+    ASSERT_TRUE(running);
+    CRgbImage saved, original;
+    ASSERT_TRUE(saved.LoadBmp(target.c_str()));
+    ASSERT_TRUE(original.LoadBmp(m_big.c_str()));
+    ASSERT_EQ(saved.GetBufferSize(), original.GetBufferSize());
+    EXPECT_EQ(std::memcmp(saved.GetPixels(), original.GetPixels(), saved.GetBufferSize()), 0);
+    EXPECT_TRUE(m_messages.empty());
+}

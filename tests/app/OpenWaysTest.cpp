@@ -86,6 +86,32 @@ TEST_F(TaloAppTest, NextAndPreviousPictureFollowTheFoldersNameOrder) {
     EXPECT_TRUE(m_messages.empty());
 }
 
+TEST_F(TaloAppTest, NextAndPreviousPictureReachNamesThatAreNotUtf8) {
+    // Names are bytes: two that differ only in a byte that is not UTF-8 look alike
+    // once decoded, yet each is a picture of its own; a hidden one counts too. The
+    // names in the folder's order, each picture's red its place.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("odd"));
+    const std::string names[] = {".c.bmp", "a.bmp", "b\xfe.bmp", "b\xff.bmp", "d.bmp"};
+    for (std::size_t i = 0; i < std::size(names); ++i) WriteBytes(PathIn("odd/" + names[i]), Named(20 + int(i)));
+    ASSERT_TRUE(Start());
+    AnswerDialog(PathIn("odd/" + names[0]));
+    Command(ID_FILE_OPEN);
+    struct Step {
+        unsigned command;
+        int place;
+    };
+    const Step steps[] = {
+        {ID_FILE_NEXT_PICTURE, 1}, {ID_FILE_NEXT_PICTURE, 2}, {ID_FILE_NEXT_PICTURE, 3}, {ID_FILE_NEXT_PICTURE, 4},
+        {ID_FILE_PREV_PICTURE, 3}, {ID_FILE_PREV_PICTURE, 2}, {ID_FILE_PREV_PICTURE, 1}, {ID_FILE_PREV_PICTURE, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.place);
+        Command(s.command);
+        EXPECT_EQ(At(Grab(), 0, 0), (Rgb{20 + s.place, 1, 2}));
+    }
+    EXPECT_TRUE(m_messages.empty());
+}
+
 // Printed pages hold the picture's own pixels: the PDF has its images, none of them JPEG.
 TEST_F(TaloAppTest, APrintedPdfHoldsThePictureLosslessly) {
     ASSERT_TRUE(Start());

@@ -25,7 +25,9 @@ int RunShell(const std::string& line, const std::filesystem::path& dir) {
 std::vector<Rgb> Picture(int width, int height) {
     std::vector<Rgb> pixels;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixels.push_back({x * 20, y * 30, (x + y) * 9});
+        for (int x = 0; x < width; ++x)
+            pixels.push_back({static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 30),
+                              static_cast<std::uint8_t>((x + y) * 9)});
     }
     return pixels;
 }

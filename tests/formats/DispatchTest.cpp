@@ -59,7 +59,9 @@ TEST(Dispatch, TheContentDecidesAndTheNameOnlyForRaw) {
         const FormatResult decoded = talo_test::DecodeBytes(bytes, image, options, c.file);
         EXPECT_EQ(decoded.code, c.code) << decoded.cause;
         EXPECT_EQ(decoded.IsOk(), decoded.cause.empty());
-        if (decoded.IsOk()) EXPECT_EQ(image.GetWidth(), c.width);
+        if (decoded.IsOk()) {
+            EXPECT_EQ(image.GetWidth(), c.width);
+        }
     }
 }
 

@@ -45,6 +45,30 @@ Bytes WithDeclaredSize(Bytes png, std::uint32_t width, std::uint32_t height) {
     return png;
 }
 
+// The scans of a progressive JPEG (from its first table or scan to its end marker),
+// repeated so that the file holds times as many; each scan still decodes. Every scan
+// walks all the picture's blocks, so their number, not the file's length, sets the time.
+Bytes RepeatedScans(const Bytes& jpeg, int times) {
+    std::size_t at = 2, first = 0;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const std::uint8_t marker = jpeg[at + 1];
+        if (marker == 0xD9) break;
+        if ((marker == 0xC4 || marker == 0xDA) && first == 0) first = at;
+        at += 2 + (std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3]);
+        if (marker != 0xDA) continue;
+        // The entropy-coded data runs to the next marker that is neither a stuffed 0xFF nor a restart.
+        while (at + 1 < jpeg.size() &&
+               !(jpeg[at] == 0xFF && jpeg[at + 1] != 0 && (jpeg[at + 1] < 0xD0 || jpeg[at + 1] > 0xD7)))
+            ++at;
+    }
+    Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(first));
+    for (int i = 0; i < times; ++i)
+        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(first),
+                   jpeg.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), {0xFF, 0xD9});
+    return out;
+}
+
 TEST(Refusals, EachDamageHasItsCodeAndACause) {
     CRgbImage sample = talo_test::Sample(40, 30);
     const Bytes png = talo_test::EncodeBytes(sample, ImageFormat::Png);
@@ -59,6 +83,9 @@ TEST(Refusals, EachDamageHasItsCodeAndACause) {
     junkJpeg.resize(junkJpeg.size() + 64, 'j');  // a frame header too short for its fields, data behind it
     Bytes bitCount7 = bmp;
     bitCount7[28] = 7;
+    EncodeOptions progressive;
+    progressive.progressive = true;
+    const Bytes progressiveJpeg = talo_test::EncodeBytes(sample, ImageFormat::Jpeg, progressive);
     Bytes fast = png;  // the header passes, then IDAT's data is overwritten with noise
     for (std::size_t i = Find(png, "IDAT") + 6; i < Find(png, "IDAT") + 30; ++i) fast[i] ^= 0x5A;
 
@@ -82,6 +109,9 @@ TEST(Refusals, EachDamageHasItsCodeAndACause) {
         {"JPEG cut after its start marker", Cut(jpeg, 3), FormatCode::Truncated},
         {"JPEG with a broken frame header", junkJpeg, FormatCode::Corrupt},
         {"JPEG over the caller's limit", jpeg, FormatCode::TooLarge, 100},
+        // Ten scans a round: a thousand scans, where a photo has at most a few dozen.
+        {"progressive JPEG with its scans repeated 100 times", RepeatedScans(progressiveJpeg, 100),
+         FormatCode::Corrupt},
         {"PNM in plain text (P3)", Text("P3\n1 1\n255\n1 2 3\n"), FormatCode::Unsupported},
         {"PNM bitmap (P4)", Text("P4\n8 1\n\x55"), FormatCode::Unsupported},
         {"PNM with maxval 0", Text("P6\n1 1\n0\nabc"), FormatCode::Corrupt},
@@ -136,10 +166,22 @@ TEST(Refusals, WithoutWholeDataAShortFileKeepsTheCoresRules) {
     EXPECT_EQ(talo_test::PixelAt(image, 0, 1), (talo_test::Rgb{0, 0, 0}));
 }
 
+TEST(Refusals, APnmWithoutPixelsIsReadWithoutWalkingItsEmptyRows) {
+    // 666,636,202 rows of no pixels: read at once, not row by empty row.
+    CRgbImage image;
+    ASSERT_TRUE(talo_test::DecodeBytes(Text("P6 0 666636202 255\n"), image).IsOk());
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.GetHeight(), 666636202);
+}
+
 TEST(Refusals, WritersRefuseWhatTheirFormatCannotHold) {
     CRgbImage empty;
     CRgbImage wide(70000, 1);
     wide.Clear();
+    // libjpeg's largest side is 65500, short of the 65535 the format's fields hold.
+    CRgbImage justWider(65501, 1), justTaller(1, 65501);
+    justWider.Clear();
+    justTaller.Clear();
     struct Case {
         const char* name;
         CRgbImage* image;
@@ -151,6 +193,8 @@ TEST(Refusals, WritersRefuseWhatTheirFormatCannotHold) {
         {"an empty JPEG", &empty, ImageFormat::Jpeg, FormatCode::EmptyPicture},
         {"an empty PNM", &empty, ImageFormat::Pnm, FormatCode::EmptyPicture},
         {"a JPEG wider than 65535", &wide, ImageFormat::Jpeg, FormatCode::TooLarge},
+        {"a JPEG 65501 wide", &justWider, ImageFormat::Jpeg, FormatCode::TooLarge},
+        {"a JPEG 65501 tall", &justTaller, ImageFormat::Jpeg, FormatCode::TooLarge},
         {"RAW", &wide, ImageFormat::Raw, FormatCode::Unsupported},
     };
     for (const Case& c : cases) {
@@ -161,6 +205,12 @@ TEST(Refusals, WritersRefuseWhatTheirFormatCannotHold) {
         EXPECT_EQ(result.code, c.code) << result.cause;
         EXPECT_EQ(CheckEncodable(*c.image, c.format).code, c.code);
     }
+    // The largest side libjpeg writes is written.
+    CRgbImage widest(65500, 1);
+    widest.Clear();
+    CRgbImage read;
+    ASSERT_TRUE(talo_test::DecodeBytes(talo_test::EncodeBytes(widest, ImageFormat::Jpeg), read).IsOk());
+    EXPECT_EQ(read.GetWidth(), 65500);
 }
 
 }  // namespace
