@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/stat.h>
+#include <utility>
 
 #include "cli/Diagnostics.h"
 #include "cli/ExitStatus.h"
@@ -45,6 +46,25 @@ int CheckOutputNames(std::string_view command, const std::string& dir, const std
     if (cause != 0) {
         ReportCannotWrite(dir, std::strerror(cause));
         return kExitFailure;
+    }
+    // Inputs are read in parallel with others' outputs written: an output that is
+    // another input (by its name, or through a link) would replace that picture before
+    // or after it is read, as the work happens to fall. An input's own output is read
+    // first by its own job, so it may replace itself.
+    std::map<std::pair<dev_t, ino_t>, const std::string*> files;
+    for (const std::string& input : inputs) {
+        struct stat in {};
+        if (::stat(input.c_str(), &in) == 0) files.emplace(std::pair(in.st_dev, in.st_ino), &input);
+    }
+    for (const auto& [output, producer] : taken) {
+        struct stat out {};
+        if (::stat(output.c_str(), &out) != 0) continue;
+        const auto same = files.find(std::pair(out.st_dev, out.st_ino));
+        if (same == files.end()) continue;
+        struct stat own {};
+        if (::stat(producer->c_str(), &own) == 0 && own.st_dev == out.st_dev && own.st_ino == out.st_ino) continue;
+        return ReportUsage(
+            command, "'" + *producer + "' would write '" + output + "', which is the input '" + *same->second + "'");
     }
     return kExitSuccess;
 }

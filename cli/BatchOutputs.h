@@ -20,8 +20,9 @@ inline constexpr OptionSpec kNoSyncOption{"--no-sync", false};
 std::string OutputPathIn(const std::string& dir, const std::string& input, std::string_view ending);
 
 // Checks, before any input is read, that the outputs of inputs in dir can be named:
-// no input is standard input (which has no name to keep) and no two inputs give the
-// same output. Reports and returns kExitUsage when not; kExitFailure (reported) when
+// no input is standard input (which has no name to keep), no two inputs give the
+// same output, and no output is an existing file that another input names (through
+// any name or link). Reports and returns kExitUsage when not; kExitFailure (reported) when
 // dir is not a folder; kExitSuccess otherwise. endings: the outputs of one input.
 int CheckOutputNames(std::string_view command, const std::string& dir, const std::vector<std::string>& inputs,
                      const std::vector<std::string>& endings);

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
+#include "cli/SignalCleanup.h"
 #include "cli/StandardStreams.h"
 #include "formats/ImageDispatch.h"
 #include "platform/FileReplacement.h"
@@ -132,9 +134,18 @@ std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> output
     }
     std::vector<CFileReplacement*> order;
     std::vector<const ImageOutput*> orderOutput;  // which output each replacement writes
-    for (const bool inPlace : {false, true}) {
+    // Files that are written into come last, after every stream (which may wait for its
+    // reader): from their first byte to the commit nothing waits, and a terminating
+    // signal is held meanwhile, so that none is left half new and half old.
+    enum class Kind { Replaced, Stream, IntoFile };
+    const auto kindOf = [](const CFileReplacement& r) {
+        return !r.InPlace() ? Kind::Replaced : r.IntoRegularFile() ? Kind::IntoFile : Kind::Stream;
+    };
+    std::optional<CSignalsHeld> held;
+    for (const Kind kind : {Kind::Replaced, Kind::Stream, Kind::IntoFile}) {
         for (Pending& p : pending) {
-            if (p.replacement->InPlace() != inPlace) continue;
+            if (kindOf(*p.replacement) != kind) continue;
+            if (kind == Kind::IntoFile && !held) held.emplace();
             if (auto cause = WriteOutput(p, options)) return OutputFailure{p.output->path, *cause};
             order.push_back(p.replacement);
             orderOutput.push_back(p.output);
@@ -144,6 +155,7 @@ std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> output
     if (!CFileReplacement::CommitAll(order, &failed, durability)) {
         return OutputFailure{orderOutput[failed]->path, CauseOf(*order[failed], errno)};
     }
+    held.reset();
     if (toStandardOutput != nullptr) {
         if (const auto cause = WriteToStandardOutput(*toStandardOutput, options))
             return OutputFailure{kStandardStreamName, *cause};

@@ -62,6 +62,9 @@ public:
     // True when the target itself is written (a FIFO, a character device, a descriptor,
     // or a regular file that cannot be replaced): it changes while it is written.
     bool InPlace() const noexcept { return m_way == Way::Stream || m_way == Way::IntoTarget; }
+    // True when a regular file is written into: from its first write until Commit it
+    // holds part new and part old contents.
+    bool IntoRegularFile() const noexcept { return m_way == Way::IntoTarget; }
     // The reason of the last failure in words: "the folder 'F' cannot be written"
     // where the folder is to blame, else the system's message for errno.
     const std::string& Cause() const noexcept { return m_cause; }

@@ -28,12 +28,21 @@ namespace py = pybind11;
 
 namespace {
 
+// A file name as Python gives it back (os.fsdecode): names that are not UTF-8 keep
+// their bytes as surrogates, as every os function does.
+py::object DecodedPath(const std::string& path) { return py::module_::import("os").attr("fsdecode")(py::bytes(path)); }
+
+// A file name for a message, its undecodable bytes shown as escapes.
+std::string PrintedPath(const std::string& path) {
+    return DecodedPath(path).attr("encode")("utf-8", "backslashreplace").cast<std::string>();
+}
+
 // Raises talo.Error with the library's code and cause for a file it refuses or cannot
 // write.
 [[noreturn]] void RaiseError(const std::string& path, const FormatResult& result) {
     const py::object type = py::module_::import("talo").attr("Error");
-    py::object error = type(path.empty() ? result.cause : path + ": " + result.cause);
-    error.attr("path") = path.empty() ? py::object(py::none()) : py::object(py::str(path));
+    py::object error = type(path.empty() ? result.cause : PrintedPath(path) + ": " + result.cause);
+    error.attr("path") = path.empty() ? py::object(py::none()) : DecodedPath(path);
     error.attr("code") = FormatCodeName(result.code);
     error.attr("cause") = result.cause;
     PyErr_SetObject(type.ptr(), error.ptr());
@@ -111,8 +120,9 @@ py::array_t<std::uint8_t> ArrayOfImage(const CRgbImage& image) {
     return array;
 }
 
+// The bytes of a path given as str, bytes or os.PathLike, as the os functions take it.
 std::string PathOf(const py::handle& source) {
-    return py::str(py::module_::import("os").attr("fspath")(source)).cast<std::string>();
+    return py::module_::import("os").attr("fsencode")(source).cast<std::string>();
 }
 
 // A (width, height) for headerless RAW data, checked as the tool checks --size.
@@ -181,7 +191,8 @@ void Save(const py::object& target, const py::array& array, const std::optional<
     const ImageFormat chosen = FormatOfName(format ? *format : path);
     if (!Writable(chosen)) {
         throw py::value_error(format ? "cannot write format '" + *format + "' (use bmp, png, jpeg or pnm)"
-                                     : "cannot tell a format to write from the name '" + path + "'; give format=");
+                                     : "cannot tell a format to write from the name '" + PrintedPath(path) +
+                                           "'; give format=");
     }
     EncodeOptions options;
     if (quality) {
@@ -319,10 +330,11 @@ PYBIND11_MODULE(talo, m) {
     m.def("save", &Save, py::arg("path"), py::arg("array"), py::arg("format") = py::none(), py::kw_only(),
           py::arg("quality") = py::none(),
           "save(path, array, format=None, *, quality=None)\n\n"
-          "Writes the picture as BMP, PNG, JPEG or PNM: format ('bmp', 'png', 'jpeg',\n"
+          "Writes the picture to path (str, bytes or os.PathLike) as BMP, PNG, JPEG or PNM: format ('bmp', 'png', "
+          "'jpeg',\n"
           "'pnm') or else the path's extension names it; quality (1-100, 90 unless\n"
           "given) for JPEG. The file appears whole or not at all and an\n"
-          "existing one keeps its owner and mode. Raises talo.Error when it cannot.");
+          "existing one keeps its owner, mode and hard links. Raises talo.Error when it cannot.");
     m.def("histogram", &Histogram, py::arg("array"),
           "histogram(array) -> ndarray\n\n"
           "How often each value 0-255 occurs in the red, green and blue channels: an int64\n"

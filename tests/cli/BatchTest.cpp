@@ -312,6 +312,43 @@ TEST(Batch, WrongBatchesExitWithTwoAndTouchNothing) {
     }
 }
 
+TEST(Batch, AnOutputThatIsAnotherInputIsRefusedBeforeAnyIsWritten) {
+    // Such an output would replace the other picture before or after it is read, as
+    // the parallel work falls: its result and its file would depend on the timing.
+    const ScratchDir dir;
+    WriteBytes(dir / "x.bmp", Picture(1));
+    WriteBytes(dir / "b.bmp", Picture(2));
+    fs::create_directory(dir / "out");
+    WriteBytes(dir / "out" / "x-red.bmp", Picture(3));  // a picture of the user's, named like a chart
+    fs::create_symlink("../b.bmp", dir / "out" / "x.png");
+    fs::create_hard_link(dir / "b.bmp", dir / "out" / "x-blue.bmp");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"a chart named as another input", {"histogram", "--output-dir", "out", "x.bmp", "out/x-red.bmp"}},
+        {"a chart that is another input through a hard link", {"histogram", "--output-dir", "out", "x.bmp", "b.bmp"}},
+        {"an output that links to another input", {"convert", "--to", "png", "--output-dir", "out", "x.bmp", "b.bmp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = dir.Names();
+        const Bytes user = ReadBytes(dir / "out" / "x-red.bmp");
+        const Bytes other = ReadBytes(dir / "b.bmp");
+        const ToolResult run = RunTool(c.args, dir.Path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(dir.Names(), before);
+        EXPECT_EQ(ReadBytes(dir / "out" / "x-red.bmp"), user);
+        EXPECT_EQ(ReadBytes(dir / "b.bmp"), other);
+    }
+    // An input's own output may replace it: its job reads it whole first.
+    const ToolResult own = RunTool({"convert", "--to", "bmp", "--output-dir", ".", "x.bmp", "b.bmp"}, dir.Path());
+    EXPECT_EQ(own.status, 0) << own.err;
+}
+
 TEST(Batch, AMissingFolderOrListIsOneFailureBeforeAnyInput) {
     const ScratchDir dir;
     WriteBytes(dir / "a.bmp", Picture(1));

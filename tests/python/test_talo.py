@@ -205,6 +205,42 @@ def test_a_failed_save_leaves_the_file_as_it_was(tmp_path):
     assert sorted(os.listdir(tmp_path)) == ["keep.png"]
 
 
+
+@pytest.mark.parametrize("fmt", ["bmp", "png", "jpeg", "pnm"])
+def test_a_hard_linked_file_is_saved_into_and_keeps_its_links(tmp_path, fmt):
+    # A new file would part the name from its other link, so the picture is written
+    # into the file itself, as talo-image writes it.
+    target = tmp_path / ("linked." + fmt)
+    talo.save(target, noise(3, 5))
+    other = tmp_path / "other-name"
+    os.link(target, other)
+    picture = noise(4, 2)
+    talo.save(target, picture)
+    assert os.stat(target).st_nlink == 2
+    assert os.path.samefile(target, other)
+    assert talo.load(other).shape == (4, 2, 3)
+    if fmt != "jpeg":
+        assert np.array_equal(talo.load(other), picture)
+    assert sorted(os.listdir(tmp_path)) == sorted([target.name, other.name])
+
+
+@pytest.mark.parametrize("kind", ["str", "bytes", "pathlib"])
+@pytest.mark.parametrize("name", [b"plain.bmp", b"caf\xe9.png"])  # the second is not UTF-8
+def test_any_file_name_the_os_takes_is_the_file_written_and_read(tmp_path, kind, name):
+    raw = os.fsencode(tmp_path) + b"/" + name
+    given = {"str": os.fsdecode(raw), "bytes": raw, "pathlib": tmp_path / os.fsdecode(name)}[kind]
+    picture = noise(3, 4)
+    talo.save(given, picture)
+    assert os.listdir(os.fsencode(tmp_path)) == [name]
+    if kind != "bytes":  # bytes given to load are a file's contents
+        assert np.array_equal(talo.load(given), picture)
+    with open(raw, "wb") as refused:
+        refused.write(b"not a picture")
+    with pytest.raises(talo.Error) as raised:
+        talo.load(os.fsdecode(raw))
+    assert raised.value.path == os.fsdecode(raw)
+    assert raised.value.code == "unknown_format"
+
 # --- counts and statistics ---------------------------------------------------------
 
 def cli_json(path):
