@@ -146,8 +146,8 @@ TEST(ColorConversionExact, EveryColourMatchesTheByteRuleBothWaysOnEveryTarget) {
     const Case cases[] = {
         {"4096 x 4096, rows end to end", 4096, 4096},
         {"4097 x 4096, one padding byte a row", 4097, 4096},
-        // Vectors hold 16, 32 or 64 pixels: rows of 15 are all a partial vector, rows of
-        // 63 end in one on every target.
+        // Vectors of 16, 32 or 64 bytes hold 4, 8 or 16 pixels: rows of 15 are all a
+        // partial vector on the widest target, rows of 63 end in one on every target.
         {"15 x 1118482, rows shorter than a vector", 15, 1118482},
         {"63 x 266306, rows ending in part of a vector", 63, 266306},
     };
