@@ -207,6 +207,9 @@ FormatResult Failure(const Decompression& d) {
     if (d.source.error) std::rethrow_exception(d.source.error);
     if (d.source.endedEarly) return FormatResult::Failure(FormatCode::Truncated, "the file ends inside the JPEG data");
     if (d.error.pub.msg_code == JERR_OUT_OF_MEMORY) throw std::bad_alloc();
+    // A side above libjpeg's 65500 is valid JPEG, only larger than the library reads.
+    if (d.error.pub.msg_code == JERR_IMAGE_TOO_BIG)
+        return FormatResult::Failure(FormatCode::TooLarge, std::string("JPEG: ") + d.error.message);
     return FormatResult::Failure(FormatCode::Corrupt, std::string("bad JPEG file: ") + d.error.message);
 }
 

@@ -83,6 +83,12 @@ TEST(Refusals, EachDamageHasItsCodeAndACause) {
     junkJpeg.resize(junkJpeg.size() + 64, 'j');  // a frame header too short for its fields, data behind it
     Bytes bitCount7 = bmp;
     bitCount7[28] = 7;
+    Bytes jpeg65535Wide = jpeg;  // the frame header's width field at its largest, beyond libjpeg's 65500
+    const std::uint8_t startOfFrame[] = {0xFF, 0xC0};
+    const auto frame = static_cast<std::size_t>(
+        std::search(jpeg.begin(), jpeg.end(), std::begin(startOfFrame), std::end(startOfFrame)) - jpeg.begin());
+    ASSERT_LT(frame + 8, jpeg.size());
+    jpeg65535Wide[frame + 7] = jpeg65535Wide[frame + 8] = 0xFF;
     EncodeOptions progressive;
     progressive.progressive = true;
     const Bytes progressiveJpeg = talo_test::EncodeBytes(sample, ImageFormat::Jpeg, progressive);
@@ -109,6 +115,7 @@ TEST(Refusals, EachDamageHasItsCodeAndACause) {
         {"JPEG cut after its start marker", Cut(jpeg, 3), FormatCode::Truncated},
         {"JPEG with a broken frame header", junkJpeg, FormatCode::Corrupt},
         {"JPEG over the caller's limit", jpeg, FormatCode::TooLarge, 100},
+        {"JPEG declaring 65535 pixels across", jpeg65535Wide, FormatCode::TooLarge},
         // Ten scans a round: a thousand scans, where a photo has at most a few dozen.
         {"progressive JPEG with its scans repeated 100 times", RepeatedScans(progressiveJpeg, 100),
          FormatCode::Corrupt},
