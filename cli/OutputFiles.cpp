@@ -5,7 +5,6 @@
 #include <cstring>
 #include <deque>
 #include <optional>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,12 +56,7 @@ struct Pending {
 
 // Encodes the picture into an anonymous file in memory, to learn its length.
 std::optional<std::string> EncodeIntoMemory(const ImageOutput& output, const EncodeOptions& options, CFile& memory) {
-    const int fd = ::memfd_create("talo-image-output", MFD_CLOEXEC);
-    if (fd < 0 || !memory.Attach(fd, output.path.c_str())) {
-        const int cause = fd < 0 ? errno : EBADF;
-        if (fd >= 0) ::close(fd);
-        return CauseOf(cause);
-    }
+    if (!memory.OpenMemory(output.path.c_str())) return CauseOf(errno);
     const FormatResult written = EncodeImage(*output.image, output.type, options, memory);
     if (!written.IsOk()) return written.cause;
     return std::nullopt;

@@ -1,8 +1,5 @@
 #include "fuzz/RoundTrip.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "formats/ImageDispatch.h"
 #include "platform/File.h"
 
@@ -19,12 +16,8 @@ bool PaddingIsBlank(const CRgbImage& image) {
 }
 
 bool RoundTrip(CRgbImage& image, ImageFormat format, CRgbImage& decoded) {
-    const int fd = ::memfd_create("talo-fuzz-roundtrip", MFD_CLOEXEC);
     CFile file;
-    if (fd < 0 || !file.Attach(fd, "roundtrip")) {
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
+    if (!file.OpenMemory("roundtrip")) return false;
     if (!EncodeImage(image, format, {}, file).IsOk()) return false;
     file.SeekToBegin();
     return DecodeImage(file, {}, format, {}, decoded).IsOk();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -118,6 +119,21 @@ bool CFile::Attach(int fd, const char* name, bool sequential) {
     m_fd = fd;
     m_path = name != nullptr ? name : "";
     m_sequential = sequential || IsSequentialKind(st.st_mode);
+    return true;
+}
+
+bool CFile::OpenMemory(const char* name) {
+    if (IsOpen()) {
+        errno = EBADF;
+        return false;
+    }
+    const int fd = ::memfd_create("talo-memory", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    if (!Attach(fd, name)) {
+        ::close(fd);
+        errno = EBADF;
+        return false;
+    }
     return true;
 }
 

@@ -45,6 +45,10 @@ public:
     // sequential: use it as a stream whatever its kind (a descriptor shared with others,
     // whose position is not ours to move).
     bool Attach(int fd, const char* name, bool sequential = false);
+    // Opens a new, empty anonymous file in memory for reading and writing: a place to
+    // encode into when the length must be known before the real target is touched.
+    // False with errno set (EBADF when already open) when it cannot be had.
+    bool OpenMemory(const char* name);
     // Takes over the descriptor of a stream whose first prefixSize bytes were read
     // already into prefix (which must outlive the object), and serves those, then reads
     // on from fd: one forward pass, with no copy of what follows. The position counts

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 #include "formats/ImageDispatch.h"
@@ -38,13 +36,7 @@ FormatResult FailureOf(const CFileReplacement& replacement) {
 
 // Encodes the picture into an anonymous file in memory, to learn its length.
 FormatResult EncodeIntoMemory(CRgbImage& image, ImageFormat format, const EncodeOptions& options, CFile& memory) {
-    const int fd = ::memfd_create("talo-picture", MFD_CLOEXEC);
-    if (fd < 0) return SystemFailure();
-    if (!memory.Attach(fd, "")) {
-        ::close(fd);
-        errno = EBADF;
-        return SystemFailure();
-    }
+    if (!memory.OpenMemory("")) return SystemFailure();
     return EncodeImage(image, format, options, memory);
 }
 

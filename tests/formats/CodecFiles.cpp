@@ -4,9 +4,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include "platform/File.h"
 
 namespace talo_test {
@@ -69,9 +66,8 @@ CRgbImage Sample(std::int32_t width, std::int32_t height) {
 }
 
 std::vector<std::uint8_t> EncodeBytes(CRgbImage& image, ImageFormat format, const EncodeOptions& options) {
-    const int fd = ::memfd_create("talo-test-encode", MFD_CLOEXEC);
     CFile file;
-    if (fd < 0 || !file.Attach(fd, "encoded")) return {};
+    if (!file.OpenMemory("encoded")) return {};
     if (!EncodeImage(image, format, options, file).IsOk()) return {};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
     file.SeekToBegin();
