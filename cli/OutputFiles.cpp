@@ -11,6 +11,7 @@
 #include "cli/SignalCleanup.h"
 #include "cli/StandardStreams.h"
 #include "formats/ImageDispatch.h"
+#include "formats/PictureOutput.h"
 #include "platform/FileReplacement.h"
 
 namespace {
@@ -46,57 +47,28 @@ std::optional<std::string> WriteToStandardOutput(const ImageOutput& output, cons
     return std::nullopt;
 }
 
-// One file output on its way: its replacement and, where the picture had to be
-// encoded before its length was known, the encoded file in memory.
+// One file output on its way: its replacement and the picture bound for it.
 struct Pending {
-    const ImageOutput* output = nullptr;
-    CFileReplacement* replacement = nullptr;
-    CFile encoded;
+    Pending(const ImageOutput& out, CFileReplacement& into, const EncodeOptions& options)
+        : output(&out), replacement(&into), picture(*out.image, out.type, options) {}
+    const ImageOutput* output;
+    CFileReplacement* replacement;
+    CPictureOutput picture;
 };
 
-// Encodes the picture into an anonymous file in memory, to learn its length.
-std::optional<std::string> EncodeIntoMemory(const ImageOutput& output, const EncodeOptions& options, CFile& memory) {
-    if (!memory.OpenMemory(output.path.c_str())) return CauseOf(errno);
-    const FormatResult written = EncodeImage(*output.image, output.type, options, memory);
-    if (!written.IsOk()) return written.cause;
-    return std::nullopt;
+// Begins the replacement of one output, its length reserved where it is written into.
+std::optional<std::string> BeginOutput(Pending& pending) {
+    const FormatResult begun = pending.picture.Begin(*pending.replacement, pending.output->path.c_str());
+    if (begun.IsOk()) return std::nullopt;
+    if (pending.picture.ReplacementRefused()) return CauseOf(*pending.replacement, errno);
+    return begun.cause;
 }
 
-// Begins the replacement of one output. The length is known beforehand for BMP; a
-// target that must be written into needs it for the others too, which are then
-// encoded into memory first.
-std::optional<std::string> BeginOutput(Pending& pending, const EncodeOptions& options) {
-    const ImageOutput& output = *pending.output;
-    CFileReplacement& replacement = *pending.replacement;
-    std::optional<std::uint64_t> length;
-    if (output.type == ImageFormat::Bmp) length = output.image->GetBmpFileLength();
-    if (replacement.Begin(output.path.c_str(), length)) return std::nullopt;
-    if (!replacement.NeedsLength()) return CauseOf(replacement, errno);
-    if (auto cause = EncodeIntoMemory(output, options, pending.encoded)) return cause;
+// Writes one picture into its replacement's file.
+std::optional<std::string> WriteOutput(Pending& pending) {
     try {
-        length = pending.encoded.GetLength();
-    } catch (const CFileException& error) {
-        return CauseOf(error.GetCause());
-    }
-    if (replacement.Begin(output.path.c_str(), length)) return std::nullopt;
-    return CauseOf(replacement, errno);
-}
-
-// Writes one picture into its replacement's file: encoded there, or copied from memory.
-std::optional<std::string> WriteOutput(Pending& pending, const EncodeOptions& options) {
-    CFile& target = pending.replacement->File();
-    if (!pending.encoded.IsOpen()) {
-        const FormatResult written = EncodeImage(*pending.output->image, pending.output->type, options, target);
+        const FormatResult written = pending.picture.Write(*pending.replacement);
         if (!written.IsOk()) return written.cause;
-        return std::nullopt;
-    }
-    try {
-        std::vector<std::uint8_t> chunk(1u << 20);
-        pending.encoded.SeekToBegin();
-        for (std::size_t got; (got = pending.encoded.Read(chunk.data(), chunk.size())) != 0;)
-            target.Write(chunk.data(), got);
-    } catch (const CFileException& error) {
-        return CauseOf(error.GetCause());
     } catch (const std::bad_alloc&) {
         return std::string("not enough memory");
     }
@@ -121,10 +93,8 @@ std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> output
             toStandardOutput = &output;
             continue;
         }
-        Pending& next = pending.emplace_back();
-        next.output = &output;
-        next.replacement = &replacements.emplace_back();
-        if (auto cause = BeginOutput(next, options)) return OutputFailure{output.path, *cause};
+        Pending& next = pending.emplace_back(output, replacements.emplace_back(), options);
+        if (auto cause = BeginOutput(next)) return OutputFailure{output.path, *cause};
     }
     std::vector<CFileReplacement*> order;
     std::vector<const ImageOutput*> orderOutput;  // which output each replacement writes
@@ -140,7 +110,7 @@ std::optional<OutputFailure> WriteImageFiles(std::span<const ImageOutput> output
         for (Pending& p : pending) {
             if (kindOf(*p.replacement) != kind) continue;
             if (kind == Kind::IntoFile && !held) held.emplace();
-            if (auto cause = WriteOutput(p, options)) return OutputFailure{p.output->path, *cause};
+            if (auto cause = WriteOutput(p)) return OutputFailure{p.output->path, *cause};
             order.push_back(p.replacement);
             orderOutput.push_back(p.output);
         }

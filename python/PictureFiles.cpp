@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "formats/ImageDispatch.h"
+#include "formats/PictureOutput.h"
 #include "image/RgbImage.h"
 #include "platform/File.h"
 #include "platform/FileReplacement.h"
@@ -34,24 +34,6 @@ FormatResult FailureOf(const CFileReplacement& replacement) {
     return FormatResult::Failure(FormatCode::WriteError, replacement.Cause());
 }
 
-// Encodes the picture into an anonymous file in memory, to learn its length.
-FormatResult EncodeIntoMemory(CRgbImage& image, ImageFormat format, const EncodeOptions& options, CFile& memory) {
-    if (!memory.OpenMemory("")) return SystemFailure();
-    return EncodeImage(image, format, options, memory);
-}
-
-FormatResult CopyFile(CFile& from, CFile& to) {
-    try {
-        std::vector<std::uint8_t> chunk(std::size_t{1} << 20);
-        from.SeekToBegin();
-        for (std::size_t got; (got = from.Read(chunk.data(), chunk.size())) != 0;) to.Write(chunk.data(), got);
-    } catch (const CFileException& error) {
-        errno = error.GetCause() != 0 ? error.GetCause() : EIO;
-        return SystemFailure();
-    }
-    return FormatResult::Success();
-}
-
 }  // namespace
 
 FormatResult DecodePicture(std::span<const std::uint8_t> bytes, CRgbImage& image,
@@ -71,28 +53,12 @@ FormatResult WritePicture(const std::string& path, CRgbImage& image, ImageFormat
     // Refused before the target is looked at, so nothing is staged for nothing.
     if (FormatResult fits = CheckEncodable(image, format); !fits.IsOk()) return fits;
     // A target that a new file cannot stand in for (other hard links, a folder that
-    // refuses new names, another owner) is written into, which needs the length first:
-    // BMP knows it beforehand, the others are encoded into memory to learn it.
-    std::optional<std::uint64_t> length;
-    if (format == ImageFormat::Bmp) length = image.GetBmpFileLength();
+    // refuses new names, another owner) is written into, once its length is known.
     CFileReplacement replacement;
-    CFile encoded;
-    if (!replacement.Begin(path.c_str(), length)) {
-        if (!replacement.NeedsLength()) return FailureOf(replacement);
-        if (FormatResult written = EncodeIntoMemory(image, format, options, encoded); !written.IsOk()) return written;
-        try {
-            length = encoded.GetLength();
-        } catch (const CFileException& error) {
-            errno = error.GetCause() != 0 ? error.GetCause() : EIO;
-            return SystemFailure();
-        }
-        if (!replacement.Begin(path.c_str(), length)) return FailureOf(replacement);
-    }
-    if (encoded.IsOpen()) {
-        if (FormatResult copied = CopyFile(encoded, replacement.File()); !copied.IsOk()) return copied;
-    } else if (FormatResult written = EncodeImage(image, format, options, replacement.File()); !written.IsOk()) {
-        return written;
-    }
+    CPictureOutput picture(image, format, options);
+    if (FormatResult begun = picture.Begin(replacement, path.c_str()); !begun.IsOk())
+        return picture.ReplacementRefused() ? FailureOf(replacement) : begun;
+    if (FormatResult written = picture.Write(replacement); !written.IsOk()) return written;
     if (!replacement.Commit()) return FailureOf(replacement);
     return FormatResult::Success();
 }
