@@ -382,21 +382,7 @@ TEST(Batch, AMissingFolderOrListIsOneFailureBeforeAnyInput) {
 // The flushes and renames of one run, as strace records them; empty when strace is
 // missing or may not trace here.
 std::vector<std::string> TracedCalls(const ScratchDir& dir, const std::vector<std::string>& args) {
-    const ScratchDir logDir;
-    const std::string log = (logDir / "calls").string();
-    std::string command = "cd '" + dir.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" + log +
-                          "' -e trace=fsync,fdatasync,rename,renameat,renameat2 " TALO_IMAGE_EXE;
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(log);
-    std::vector<std::string> calls;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t open = line.find('(');
-        const std::size_t start = line.find_first_not_of("0123456789 ");
-        if (open != std::string::npos && start != std::string::npos) calls.push_back(line.substr(start, open - start));
-    }
-    return calls;
+    return ::TracedCalls(dir.Path(), args, "fsync,fdatasync,rename,renameat,renameat2");
 }
 
 TEST(Batch, ReplacedFilesAreFlushedBeforeTheirRenamesAndTheFolderOnceAtTheEnd) {

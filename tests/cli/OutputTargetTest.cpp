@@ -170,25 +170,10 @@ TEST(OutputTarget, AFullDiskIsReportedInTheSystemsWords) {
     EXPECT_TRUE(leftovers);
 }
 
-// The system calls of one run of the tool, as strace records them; empty when strace
-// is missing or may not trace here.
+// The flushes, renames and links of one run of the tool, as strace records them; empty
+// when strace is missing or may not trace here.
 std::vector<std::string> TracedCalls(const talo_test::ScratchDir& dir, const std::vector<std::string>& args) {
-    const talo_test::ScratchDir logDir;
-    const std::string log = (logDir / "calls").string();
-    // LeakSanitizer cannot stop a traced process; a sanitizer build runs without it here.
-    std::string command = "cd '" + dir.Path().string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" + log +
-                          "' -e trace=fsync,fdatasync,rename,renameat,renameat2,link,linkat " TALO_IMAGE_EXE;
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(log);
-    std::vector<std::string> calls;
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t open = line.find('(');
-        const std::size_t start = line.find_first_not_of("0123456789 ");
-        if (open != std::string::npos && start != std::string::npos) calls.push_back(line.substr(start, open - start));
-    }
-    return calls;
+    return ::TracedCalls(dir.Path(), args, "fsync,fdatasync,rename,renameat,renameat2,link,linkat");
 }
 
 TEST(OutputTarget, AReplacedFileIsFlushedBeforeItsRenameAndTheFolderAfter) {

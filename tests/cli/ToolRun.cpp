@@ -1,6 +1,8 @@
 #include "tests/cli/ToolRun.h"
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,4 +59,24 @@ std::vector<std::string> SplitLines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+std::vector<std::string> TracedCalls(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                     const std::string& calls) {
+    const talo_test::ScratchDir logDir;
+    const std::string log = (logDir / "calls").string();
+    // LeakSanitizer cannot stop a traced process; a sanitizer build runs without it here.
+    std::string command = "cd '" + dir.string() + "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '" + log +
+                          "' -e trace=" + calls + " " TALO_IMAGE_EXE;
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(log);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t open = line.find('(');
+        const std::size_t start = line.find_first_not_of("0123456789 ");
+        if (open != std::string::npos && start != std::string::npos) names.push_back(line.substr(start, open - start));
+    }
+    return names;
 }

@@ -17,5 +17,11 @@ struct ToolResult {
 ToolResult RunTool(const std::vector<std::string>& args, const std::filesystem::path& dir,
                    const std::string& stdoutPath = "", const std::string& stdinPath = "");
 
+// The names of the system calls (a comma-separated strace list, e.g. "fsync,rename")
+// that one run of talo-image in dir makes, in order, as strace records them; empty
+// when strace is missing or may not trace here.
+std::vector<std::string> TracedCalls(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                     const std::string& calls);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> SplitLines(const std::string& text);
