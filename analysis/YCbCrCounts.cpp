@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 #include "analysis/Histogram.h"
@@ -15,21 +14,9 @@ namespace {
 // to stay in the cache and to keep the conversion and the count on the band's thread.
 constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 
-struct Totals {
-    std::array<std::uint64_t, 256> y{}, cb{}, cr{};
-};
-
-void Add(Totals& totals, const ChannelCounts& band) {
-    // After the conversion Y, Cr and Cb stand in the red, green and blue bytes.
-    for (std::size_t v = 0; v < 256; ++v) {
-        totals.y[v] += static_cast<std::uint64_t>(band.red[v]);
-        totals.cr[v] += static_cast<std::uint64_t>(band.green[v]);
-        totals.cb[v] += static_cast<std::uint64_t>(band.blue[v]);
-    }
-}
-
 // Converts and counts the region's top-down rows [begin, end), a band at a time.
-void CountRows(const CRgbImage& source, const PixelRegion& region, std::size_t begin, std::size_t end, Totals& totals) {
+void CountRows(const CRgbImage& source, const PixelRegion& region, std::size_t begin, std::size_t end,
+               CChannelTally& tally) {
     const std::size_t rowBytes = static_cast<std::size_t>(region.width) * 3;
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / rowBytes);
     CRgbImage band;
@@ -46,36 +33,26 @@ void CountRows(const CRgbImage& source, const PixelRegion& region, std::size_t b
             std::memcpy(out, in, rowBytes);
         }
         band.RgbToYCbCr();
-        Add(totals, CountChannels(band));
+        tally.AddRows(band.GetPixels(), static_cast<std::size_t>(region.width),
+                      static_cast<std::size_t>(band.GetStride()), rows);
     }
-}
-
-std::array<std::int32_t, 256> Saturated(const std::array<std::uint64_t, 256>& totals) {
-    constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-    std::array<std::int32_t, 256> counts{};
-    for (std::size_t v = 0; v < 256; ++v) counts[v] = static_cast<std::int32_t>(std::min(totals[v], kMaxCount));
-    return counts;
 }
 
 }  // namespace
 
 YCbCrCounts CountYCbCr(const CRgbImage& source, const PixelRegion& wanted) {
     const PixelRegion region = ClipRegion(wanted, source.GetWidth(), source.GetHeight());
-    Totals totals;
+    CChannelTally tally;
     if (!region.Empty()) {
         const std::size_t rows = static_cast<std::size_t>(region.height);
         const std::size_t ranges = talo::RangesFor(rows, static_cast<std::size_t>(region.width) * 3);
-        std::vector<Totals> partial(ranges);
+        std::vector<CChannelTally> partial(ranges);
         talo::ForEachRange(rows, ranges, [&](std::size_t index, std::size_t begin, std::size_t end) {
             CountRows(source, region, begin, end, partial[index]);
         });
-        for (const Totals& part : partial) {
-            for (std::size_t v = 0; v < 256; ++v) {
-                totals.y[v] += part.y[v];
-                totals.cb[v] += part.cb[v];
-                totals.cr[v] += part.cr[v];
-            }
-        }
+        for (const CChannelTally& part : partial) tally.Add(part);
     }
-    return {Saturated(totals.y), Saturated(totals.cb), Saturated(totals.cr)};
+    // After the conversion Y, Cr and Cb stand in the red, green and blue bytes.
+    const ChannelCounts counts = tally.Counts();
+    return {counts.red, counts.blue, counts.green};
 }

@@ -47,9 +47,7 @@ std::optional<PictureChannel> ChannelOf(int c) {
 // The program's settings, where the recent-file list is kept too.
 std::unique_ptr<QSettings> OpenSettings() {
     const CWinApp* app = AfxGetApp();
-    if (app == nullptr) return nullptr;
-    const std::string& organisation = app->m_pszRegistryKey.empty() ? app->m_pszAppName : app->m_pszRegistryKey;
-    return std::make_unique<QSettings>(QString::fromStdString(organisation), QString::fromStdString(app->m_pszAppName));
+    return app != nullptr ? app->OpenProfile() : nullptr;
 }
 
 // Forwards the pointer and key events of the view's window to the workbench.

@@ -86,6 +86,21 @@ Context OpenDecoder(Stream& stream, spng_ihdr& header, FormatResult& result) {
     return context;
 }
 
+// A decoder ready to hand out RGB rows one at a time, the picture's size checked
+// against the options; null with the cause when any step fails.
+Context StartRows(Stream& stream, spng_ihdr& header, const DecodeOptions& options, FormatResult& result) {
+    Context context = OpenDecoder(stream, header, result);
+    if (!context) return nullptr;
+    if (result = CheckPictureSize(header.width, header.height, options); !result.IsOk()) return nullptr;
+    const int error =
+        spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGB8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+    if (error != 0) {
+        result = Failure(error, stream, "bad PNG file");
+        return nullptr;
+    }
+    return context;
+}
+
 // Swaps each decoded RGB row into the buffer's BGR order and blanks its padding.
 void FinishRows(CRgbImage& image) {
     const std::size_t stride = static_cast<std::size_t>(image.GetStride());
@@ -133,12 +148,9 @@ public:
         Stream stream{&file, nullptr};
         spng_ihdr header{};
         FormatResult result;
-        const Context context = OpenDecoder(stream, header, result);
+        const Context context = StartRows(stream, header, options, result);
         if (!context) return result;
-        if (FormatResult size = CheckPictureSize(header.width, header.height, options); !size.IsOk()) return size;
-        int error =
-            spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGB8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
-        if (error != 0) return Failure(error, stream, "bad PNG file");
+        int error = 0;
         const auto width = static_cast<std::int32_t>(header.width);
         const auto height = static_cast<std::int32_t>(header.height);
         image.Create(width, options.verifyOnly ? std::min(height, 1) : height);
@@ -169,12 +181,9 @@ public:
         Stream stream{&file, nullptr};
         spng_ihdr header{};
         FormatResult result;
-        const Context context = OpenDecoder(stream, header, result);
+        const Context context = StartRows(stream, header, options, result);
         if (!context) return result;
-        if (FormatResult size = CheckPictureSize(header.width, header.height, options); !size.IsOk()) return size;
-        int error =
-            spng_decode_image(context.get(), nullptr, 0, SPNG_FMT_RGB8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
-        if (error != 0) return Failure(error, stream, "bad PNG file");
+        int error = 0;
         const bool interlaced = header.interlace_method != 0;
         const std::size_t width = header.width;
         const std::size_t rowBytes = width * 3;

@@ -14,6 +14,7 @@ class CDocument;
 class CDocTemplate;
 class CRecentFileList;
 class CCommandLineInfo;
+class QSettings;
 
 class CWinApp : public CCmdTarget {
     TALO_DECLARE_DYNAMIC(CWinApp)
@@ -40,6 +41,9 @@ public:
 
     // Settings and recent files.
     void SetRegistryKey(const char* key);
+    // The settings file: organisation = registry key (the name while empty), application
+    // = profile name. Everything the program keeps goes there, the recent files too.
+    std::unique_ptr<QSettings> OpenProfile() const;
     void LoadStdProfileSettings(unsigned maxRecentFiles = 4);
     void SaveStdProfileSettings();
     virtual void AddToRecentFileList(const std::string& path);

@@ -24,13 +24,6 @@
 
 namespace {
 
-// The profile: the user's settings under organisation = registry key, application = name.
-std::unique_ptr<QSettings> OpenProfile(const CWinApp& app) {
-    const std::string& organisation = app.m_pszRegistryKey.empty() ? app.m_pszAppName : app.m_pszRegistryKey;
-    const std::string& name = app.m_pszProfileName.empty() ? app.m_pszAppName : app.m_pszProfileName;
-    return std::make_unique<QSettings>(QString::fromStdString(organisation), QString::fromStdString(name));
-}
-
 CFrameWnd* MainFrame() {
     CWnd* main = AfxGetMainWnd();
     if (main == nullptr || !main->IsKindOf(TALO_RUNTIME_CLASS(CFrameWnd))) return nullptr;
@@ -50,16 +43,22 @@ void CloseDocumentsAtQuit() {
 
 void CWinApp::SetRegistryKey(const char* key) { m_pszRegistryKey = key != nullptr ? key : ""; }
 
+std::unique_ptr<QSettings> CWinApp::OpenProfile() const {
+    const std::string& organisation = m_pszRegistryKey.empty() ? m_pszAppName : m_pszRegistryKey;
+    const std::string& name = m_pszProfileName.empty() ? m_pszAppName : m_pszProfileName;
+    return std::make_unique<QSettings>(QString::fromStdString(organisation), QString::fromStdString(name));
+}
+
 void CWinApp::LoadStdProfileSettings(unsigned maxRecentFiles) {
     m_pRecentFileList.reset();
     if (maxRecentFiles == 0) return;
     m_pRecentFileList = std::make_unique<CRecentFileList>(static_cast<int>(maxRecentFiles));
-    m_pRecentFileList->ReadList(*OpenProfile(*this));
+    m_pRecentFileList->ReadList(*OpenProfile());
 }
 
 void CWinApp::SaveStdProfileSettings() {
     if (!m_pRecentFileList) return;
-    const std::unique_ptr<QSettings> profile = OpenProfile(*this);
+    const std::unique_ptr<QSettings> profile = OpenProfile();
     m_pRecentFileList->WriteList(*profile);
     profile->sync();
 }

@@ -589,4 +589,14 @@ TEST_F(HistogramWorkbench, AutoRefreshRecountsAfterEveryOpenAndIsKept) {
     EXPECT_EQ(BarHeightAt(shown, 512 + 30, 4 + 255, kBlueBar), 255);
 }
 
+// The histogram's settings share the one settings file with the recent-file list.
+TEST_F(HistogramWorkbench, SettingsGoToTheProgramsSettingsFile) {
+    ASSERT_TRUE(Start());
+    Command(ID_HISTOGRAM_SCALE_LOG);
+    Command(ID_HISTOGRAM_AUTO_REFRESH);
+    const QSettings profile(kRegistryKey, kProfileName);
+    EXPECT_EQ(profile.value("Histogram/Scale").toString().toStdString(), "log");
+    EXPECT_TRUE(profile.value("Histogram/AutoRefresh").toBool());
+}
+
 }  // namespace
