@@ -14,7 +14,8 @@ class CRgbImage;
 
 class CPictureOutput {
 public:
-    // The picture must outlive the object; it is not checked here (CheckEncodable).
+    // The picture and the options must outlive the object; whether the format can hold
+    // the picture is not checked here (CheckEncodable).
     CPictureOutput(CRgbImage& image, ImageFormat format, const EncodeOptions& options);
 
     // Begins replacing path, with the file's length where the target must be written
