@@ -28,6 +28,17 @@ public:
         return true;
     }
 
+    // Up to `want` of the next bytes where they lie, at least one unless the data has
+    // ended; `got` says how many.
+    const std::uint8_t* Take(std::size_t want, std::size_t& got) {
+        got = 0;
+        if (m_at == m_end && !Refill()) return nullptr;
+        got = std::min(want, m_end - m_at);
+        const std::uint8_t* bytes = m_block.get() + m_at;
+        m_at += got;
+        return bytes;
+    }
+
 private:
     bool Refill() {
         m_at = 0;
@@ -39,6 +50,18 @@ private:
     std::size_t m_at = 0;
     std::size_t m_end = 0;
 };
+
+// Two pixels' six bytes in the low bytes of a word.
+std::uint64_t PixelPair(std::uint32_t a, std::uint32_t b) {
+    return (a & 0xFFFFFFu) | (std::uint64_t(b & 0xFFFFFFu) << 24);
+}
+
+// Eight pixels, the pair four times over, as three word stores.
+[[gnu::always_inline]] inline void StoreEight(std::uint8_t* out, std::uint64_t pair) {
+    StoreWhole(out, pair | (pair << 48));
+    StoreWhole(out + 8, (pair >> 16) | (pair << 32));
+    StoreWhole(out + 16, (pair >> 32) | (pair << 16));
+}
 
 // Where the codes draw: every row of the picture, or a window of rows that the
 // cursor moves on through the picture, a band at a time.
@@ -74,16 +97,35 @@ public:
         const std::size_t to = std::min(m_x, m_window.width);
         std::uint8_t* out = Row() + from * 3;
         const std::uint32_t colours[2] = {m_table[first], m_table[second]};
+        const std::size_t pixels = to - from;
+        if (pixels >= 8) {
+            // Eight pixels (three words) a step; the last step ends where the run ends,
+            // over part of the one before it, so nothing behind the run is touched.
+            const std::uint64_t even = PixelPair(colours[0], colours[1]);
+            const std::uint64_t odd = PixelPair(colours[1], colours[0]);
+            std::size_t x = 0;
+            for (; x + 8 < pixels; x += 8) StoreEight(out + 3 * x, even);
+            const std::size_t last = pixels - 8;
+            StoreEight(out + 3 * last, last % 2 == 0 ? even : odd);
+            return;
+        }
         // Word stores inside the run; its last pixel as three bytes, so the pixel behind
         // the run keeps what it shows.
         std::size_t x = from;
         for (; x + 1 < to; ++x, out += 3) StoreWhole(out, colours[(x - from) & 1]);
         StoreLow(out, colours[(x - from) & 1], 3);
     }
-    // One literal pixel.
-    void Literal(std::uint8_t index) {
-        if (!PastLastRow() && m_x < m_window.width) StoreLow(Row() + m_x * 3, m_table[index], 3);
-        ++m_x;
+    // count literal pixels, the i-th of index(i); stored as runs are.
+    template <class Index>
+    void Literals(std::size_t count, Index index) {
+        const std::size_t from = m_x;
+        m_x += count;
+        if (PastLastRow() || from >= m_window.width) return;
+        const std::size_t pixels = std::min(m_x, m_window.width) - from;
+        std::uint8_t* out = Row() + from * 3;
+        std::size_t i = 0;
+        for (; i + 1 < pixels; ++i, out += 3) StoreWhole(out, m_table[index(i)]);
+        StoreLow(out, m_table[index(i)], 3);
     }
 
 private:
@@ -130,19 +172,25 @@ void DrawRleCodes(CFile& file, BmpEncoding encoding, const BmpColourTable& table
             canvas.Move(dx, dy);
             continue;
         }
-        // value literal indices, their bytes padded to an even count.
+        // value literal indices, their bytes padded to an even count; taken where they
+        // lie in the block, a piece at a time where they cross into the next one.
         const std::size_t bytes = rle4 ? (value + 1u) / 2 : value;
-        std::uint8_t byte = 0;
-        for (std::size_t i = 0; i < bytes; ++i) {
-            if (!codes.Next(byte)) return;
-            if (!rle4) {
-                canvas.Literal(byte);
-                continue;
+        std::size_t pixelsLeft = value;
+        for (std::size_t left = bytes; left > 0;) {
+            std::size_t got = 0;
+            const std::uint8_t* piece = codes.Take(left, got);
+            if (got == 0) return;
+            left -= got;
+            if (rle4) {
+                const std::size_t pixels = std::min(2 * got, pixelsLeft);
+                canvas.Literals(pixels, [piece](std::size_t i) { return (piece[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 0x0F; });
+                pixelsLeft -= pixels;
+            } else {
+                canvas.Literals(got, [piece](std::size_t i) { return piece[i]; });
             }
-            canvas.Literal(byte >> 4);
-            if (2 * i + 1 < value) canvas.Literal(byte & 0x0F);
         }
-        if (bytes % 2 != 0 && !codes.Next(byte)) return;
+        std::uint8_t pad = 0;
+        if (bytes % 2 != 0 && !codes.Next(pad)) return;
     }
 }
 

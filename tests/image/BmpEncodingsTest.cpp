@@ -382,6 +382,20 @@ TEST_F(BmpEncodings, RleCodesDrawRunsLiteralsAndMoves) {
          16,
          {0, 5, 0x12, 0x34, 0x5F, 0xEE, 0, 0, 2, 0x66, 0, 1},
          {{6, 6, 0, 0, 0}, {1, 2, 3, 4, 5}}},
+        {"long runs end where they end, the pixels behind them untouched",
+         1,
+         20,
+         2,
+         16,
+         {13, 3, 0, 0, 9, 4, 8, 5, 0, 1},
+         {{4, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 5, 5, 5, 0, 0, 0}, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0}}},
+        {"RLE4 long runs alternate to their last pixel, clipped at the row's end",
+         2,
+         20,
+         2,
+         16,
+         {11, 0x12, 9, 0x34, 0, 0, 25, 0x56, 0, 1},
+         {{5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6}, {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 3, 4, 3, 4, 3, 4, 3, 4, 3}}},
         {"RLE4 delta", 2, 5, 2, 16, {0, 2, 3, 1, 1, 0x90, 0, 1}, {{0, 0, 0, 9, 0}, {0, 0, 0, 0, 0}}},
         {"RLE4 run past the row's end is dropped", 2, 3, 1, 16, {7, 0xAB, 0, 1}, {{10, 11, 10}}},
     };
@@ -400,6 +414,50 @@ TEST_F(BmpEncodings, RleCodesDrawRunsLiteralsAndMoves) {
         }
         const std::uint8_t* p = image.GetPixels();
         EXPECT_EQ(std::count(p, p + image.GetBufferSize(), 0x5A), 0);  // padding included
+    }
+}
+
+// Literals are taken from the reader's blocks where they lie: a picture made of
+// literal rows, whose codes are long enough to cross several block boundaries at
+// different points of a literal (odd widths, RLE8 rows padded).
+TEST_F(BmpEncodings, RleLiteralsAcrossReadBlocks) {
+    struct Case {
+        const char* name;
+        std::uint32_t compression;
+        unsigned entries;
+        std::int32_t rows;
+    };
+    const Case cases[] = {{"RLE8", 1, 256, 1000}, {"RLE4", 2, 16, 2000}};
+    constexpr std::int32_t kWidth = 203;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto index = [&](std::int32_t x, std::int32_t fileRow) { return unsigned(x * 7 + fileRow * 13) % c.entries; };
+        Bytes codes;
+        for (std::int32_t r = 0; r < c.rows; ++r) {
+            codes.insert(codes.end(), {0, std::uint8_t(kWidth)});
+            Bytes literal;
+            for (std::int32_t x = 0; x < kWidth; ++x) {
+                if (c.compression == 1) {
+                    literal.push_back(std::uint8_t(index(x, r)));
+                } else if (x % 2 == 0) {
+                    literal.push_back(std::uint8_t(index(x, r) << 4));
+                } else {
+                    literal.back() |= std::uint8_t(index(x, r));
+                }
+            }
+            if (literal.size() % 2 != 0) literal.push_back(0xEE);
+            codes.insert(codes.end(), literal.begin(), literal.end());
+            codes.insert(codes.end(), {0, 0});
+        }
+        codes.insert(codes.end(), {0, 1});
+        ASSERT_GT(codes.size(), 3u * 64 * 1024);
+        const CRgbImage image = Load(RleFile(c.compression, kWidth, c.rows, c.entries, codes));
+        ASSERT_EQ(image.GetHeight(), c.rows);
+        int wrong = 0;
+        for (std::int32_t y = 0; y < c.rows; ++y) {
+            for (std::int32_t x = 0; x < kWidth; ++x) wrong += PixelAt(image, x, y) != EntryColour(index(x, c.rows - 1 - y));
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 
