@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 
 #include "analysis/Histogram.h"
 #include "bench/MachineContext.h"
@@ -137,6 +138,35 @@ void BM_FourTableLoop(benchmark::State& state, Content content) {
 }
 BENCHMARK_CAPTURE(BM_FourTableLoop, noise, Content::Noise)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_FourTableLoop, gradient, Content::Gradient)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a count that writes one table entry a sample can reach at best: the same
+// 144 million samples of the noise, each only stored (nothing loaded back) into one of
+// eight tables of 256 words by its value. Random stores into the first-level cache run
+// at one a cycle on many processors, and every exact count here, calcHist's included,
+// makes one store a sample; a count faster than this would have to store less.
+void BM_StoreFloor(benchmark::State& state) {
+    const CRgbImage& source = Source(Content::Noise);
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
+    const std::size_t rowBytes = std::size_t(source.GetWidth()) * 3;
+    for (auto _ : state) {
+        std::uint32_t mark = 0;
+        for (std::int32_t row = 0; row < source.GetHeight(); ++row) {
+            const std::uint8_t* p = source.GetPixels() + std::size_t(row) * std::size_t(source.GetStride());
+            std::size_t x = 0;
+            for (; x + 8 <= rowBytes; x += 8, ++mark) {
+                std::uint64_t word;
+                std::memcpy(&word, p + x, sizeof word);
+#pragma GCC unroll 8
+                for (std::size_t k = 0; k < 8; ++k) t[k][(word >> (8 * k)) & 0xFFu] = mark;
+            }
+            for (; x < rowBytes; ++x) t[0][p[x]] = mark;
+        }
+        benchmark::DoNotOptimize(t);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kPixelBytes);
+}
+BENCHMARK(BM_StoreFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The histogram and the four-table loop taking turns within one loop on the same noise,
 // so that both see the same load of a shared machine; the counters hold the mean time

@@ -7,6 +7,8 @@ found=0
 pin=()
 [ -n "${BENCH_CPU:-}" ] && pin=(taskset -c "$BENCH_CPU")
 results=()
+# The painting benchmarks draw offscreen; without this a machine with no display stops at them.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 for b in "$build"/bench/bench_*; do
   [ -x "$b" ] || continue
   found=1

@@ -136,6 +136,9 @@ def main(paths):
     info("BuildHistogramCharts gradient vs four-table loop", hist.format("gradient"),
          "BM_FourTableLoop/gradient/real_time")
     faster("BuildHistogramCharts noise vs calcHist", hist.format("noise"), "BM_OpenCvCalcHist/noise/real_time", 1.5)
+    # calcHist makes one store a sample too: the most any such count can gain on it here.
+    info("one store a sample (no count) vs calcHist, noise", "BM_StoreFloor/real_time",
+         "BM_OpenCvCalcHist/noise/real_time")
     faster("BuildHistogramCharts gradient vs calcHist", hist.format("gradient"),
            "BM_OpenCvCalcHist/gradient/real_time", 2.5)
     rate("BuildHistogramCharts gradient", hist.format("gradient"), 3)
