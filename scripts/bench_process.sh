@@ -7,8 +7,9 @@
 # - the peak memory of one `histogram` run of an 8000 x 6000 noise picture in every
 #   format and encoding that is read in bands (ImageMagick writes the files);
 # - loads as the first and only one of a fresh process: `convert` of 8000 x 6000 noise
-#   files of 24, 8, 4 and 1 bits to /dev/null, whose cost is the load (beside
-#   bench_bmp's figures, taken in a loop that reuses the process's memory).
+#   files of 24, 8, 4, 2, 1, 16 and 32 bits and of RLE8 and RLE4 codes to /dev/null,
+#   whose cost is the load (beside bench_bmp's figures, taken in a loop that reuses
+#   the process's memory).
 # The machine's load average is printed before every table. BASELINE=<another
 # talo-image> adds the histogram runs of that build beside them.
 #
@@ -49,6 +50,41 @@ with open(path, "wb") as f:
     rows = 64
     for first in range(0, h, rows):
         f.write(os.urandom(stride * min(rows, h - first)))
+PY
+}
+
+# A noise picture in RLE8 or RLE4 codes as a drawing program writes them: runs of 1 to
+# 32 pixels between literal stretches of 3 to 18 indices, an end of line after every
+# row (a grey palette of every entry).
+make_rle() {
+  $python - "$1" "$2" "$3" "$4" <<'PY'
+import random, struct, sys
+path, w, h, bits = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+entries = 1 << bits
+rng = random.Random(1)
+codes = bytearray()
+for _ in range(h):
+    x = 0
+    while x < w:
+        left = w - x
+        if rng.randrange(3) != 0 or left < 3:
+            n = min(left, rng.randint(1, 32))
+            codes += bytes((n, rng.randrange(256)))
+        else:
+            n = min(left, rng.randint(3, 18))
+            body = rng.randbytes(n if bits == 8 else (n + 1) // 2)
+            codes += bytes((0, n)) + body + (b"\0" if len(body) % 2 else b"")
+        x += n
+    codes += b"\0\0"
+codes += b"\0\1"
+off = 54 + 4 * entries
+with open(path, "wb") as f:
+    f.write(struct.pack("<HIHHI", 0x4D42, off + len(codes), 0, 0, off))
+    f.write(struct.pack("<IiiHHIIiiII", 40, w, h, 1, bits, 1 if bits == 8 else 2, len(codes), 0, 0, entries, 0))
+    for i in range(entries):
+        v = i * 255 // (entries - 1)
+        f.write(bytes((v, 255 - v, (v * 7) & 255, 0)))
+    f.write(codes)
 PY
 }
 
@@ -126,12 +162,15 @@ fi
 
 echo "== loads of 8000 x 6000 files, one a fresh process (load average $(cut -d' ' -f1-3 /proc/loadavg))"
 cmds=()
-for bits in 24 8 4 1; do
-  file="$dir/noise-$bits.bmp"
-  make_bmp "$file" 8000 6000 "$bits"
+for kind in 24 8 4 2 1 16 32 rle8 rle4; do
+  file="$dir/noise-$kind.bmp"
+  case $kind in
+    rle*) make_rle "$file" 8000 6000 "${kind#rle}"; name=${kind^^} ;;
+    *) make_bmp "$file" 8000 6000 "$kind"; name="$kind-bit" ;;
+  esac
   cache "$file"
-  cmds+=(-n "convert $bits-bit to /dev/null, all cores" "$tool convert $file /dev/null --to bmp"
-         -n "convert $bits-bit to /dev/null, one core" "taskset -c $first $tool convert $file /dev/null --to bmp")
+  cmds+=(-n "convert $name to /dev/null, all cores" "$tool convert $file /dev/null --to bmp"
+         -n "convert $name to /dev/null, one core" "taskset -c $first $tool convert $file /dev/null --to bmp")
 done
 hyperfine -N --warmup 2 --runs "$runs" --export-json "$dir/loads.json" "${cmds[@]}" >/dev/null
 summary "$dir/loads.json"
