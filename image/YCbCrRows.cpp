@@ -11,15 +11,23 @@
 //
 // Each 128-bit block of a vector takes four pixels: one lane permute spreads their
 // twelve bytes to the blocks, two byte shuffles make 16-bit pairs of them, (first,
-// second) channel and (third, 16) forward, (second, third) and (first, 16) backward,
-// and one pairwise multiply-add each (pmaddwd on x86) gives the numerators in 32-bit
-// lanes, the constant term folded in as 16 times an addend. The quotient is floored
-// without a division: floor(n / 1000) = floor(floor(n / 8) / 125), and for
-// 0 <= t < 40000, floor(t / 125) = (t x 33555) >> 22: 33555 = (2^22 + 71) / 125, so
-// the product over 2^22 is (t + 71 t / 2^22) / 125, and 71 t / 2^22 < 1 cannot carry t
-// past the next multiple of 125. The product fits in 31 bits. n is a whole multiple
-// where q x 1000 equals it, which the low 16 bits of both tell. Every step is an
-// integer operation, so every target gives the same bytes.
+// second) channel and (third, 0) forward, (second, third) and (first, 0) backward,
+// and one pairwise multiply-add each (pmaddwd on x86) gives the numerators' products
+// in 32-bit lanes. The quotient is floored without a division, by one float for each
+// numerator n = products + constant: x = products x 0.001 + (constant / 1000 + 1024 +
+// 2^-11), one multiply-add. Every x from the numerators here (|n| < 535000) lies in
+// [512, 2048) and in [1024, 2048) for n >= 0, where a float keeps 13 bits below the
+// point. The products convert exactly (below 2^24); 0.001 as a float, the addend, the
+// product and the sum are each rounded once at most (the product and sum in one
+// rounding where the target fuses them), which puts x within 2.1e-4 of n / 1000 + 1024 +
+// 2^-11. For n = 1000 q + f with 0 <= f < 1000, q >= 0, the exact fraction f / 1000 +
+// 2^-11 lies in [0.00048, 0.99949], so x's fraction stays inside (0, 1): x truncates to
+// exactly 1024 + q, and x's low 13 bits (its fraction in 1/8192ths) are 2..6 where f is
+// 0 and at least 10 elsewhere, so the ten bits above the lowest three are zero exactly
+// where n is a whole multiple. Below zero x stays under 1024 and truncates to at most
+// 1023: the saturating subtraction of 1024 and the packs to bytes make that 0, as they
+// make every q from 256 on 255. Every step is exact or rounded once in the way IEEE
+// arithmetic fixes, so every target gives the same bytes.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "image/YCbCrRows.cpp"
@@ -51,7 +59,7 @@ struct InverseRule {
 #if HWY_TARGET == HWY_SCALAR
 // Processors without SSSE3 (x86-64's baseline has no byte shuffle) take the rule itself.
 template <class Formula>
-HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t) {
+HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels) {
     for (std::size_t x = 0; x < pixels; ++x, row += 3) {
         const Rgb out = Formula::Rule(Rgb{row[2], row[1], row[0]});
         row[0] = out.blue;
@@ -84,31 +92,39 @@ HWY_INLINE VI32 Numerator(VI16 a, VI16 k, VI16 b, VI16 l) {
     return hn::RearrangeToOddPlusEven(even, odd);
 }
 
-// floor(n / 1000) where it matters, for -222912 <= n < 512000: exact for 0 <= n < 320000,
-// at most zero below (the arithmetic shift floors) and at least 255 from 255000 on,
-// which the saturating packs make the bytes 0 and 255. The product fits in 31 bits.
-// `open` gains the 16-bit lanes where q x 1000 and n agree in their low 16 bits: where q
-// is the exact quotient, n - 1000 q lies within 0..999 and they agree only where n is a
-// whole multiple (a 16-bit multiply and compare instead of a 32-bit multiply). Outside
-// 0..255999 a lane may be opened for nothing: the rule gives those pixels the same bytes.
-HWY_INLINE VI32 Quotient(VI32 n, VI16& open, VI16 thousand) {
+// 1024 + floor((products + kConstant) / 1000) by the float x above; `open` keeps the
+// least of x's fraction bits above the lowest three over the channels, zero in the
+// lanes to open. Below zero or past 255999 a lane may be opened for nothing, which the
+// rule gives the same bytes.
+template <std::int32_t kConstant, bool kFirst = false>
+HWY_INLINE VI32 Quotient(VI32 products, VI32& open) {
     const DI32 d32;
-    const DI16 d16;
-    const VI32 q = hn::ShiftRight<22>(hn::Mul(hn::ShiftRight<3>(n), hn::Set(d32, 33555)));
-    open = hn::Or(open, hn::VecFromMask(d16, hn::Eq(hn::Mul(hn::BitCast(d16, q), thousand), hn::BitCast(d16, n))));
-    return q;
+    const hn::Repartition<float, DU8> df;
+    constexpr float kAddend = static_cast<float>(1024.0 + 1.0 / 2048 + kConstant / 1000.0);
+    const auto x = hn::MulAdd(hn::ConvertTo(df, products), hn::Set(df, 0.001f), hn::Set(df, kAddend));
+    const VI32 fraction = hn::And(hn::BitCast(d32, x), hn::Set(d32, 0x1FF8));
+    open = kFirst ? fraction : hn::Min(open, fraction);
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+    return VI32{_mm512_cvttps_epi32(x.raw)};
+#elif HWY_TARGET == HWY_AVX2
+    return VI32{_mm256_cvttps_epi32(x.raw)};
+#elif HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_SSE4
+    return VI32{_mm_cvttps_epi32(x.raw)};
+#else
+    return hn::ConvertTo(d32, x);
+#endif
 }
 
 // The three output channels of a vector of pixels, in stored order, and their open
 // lanes.
 struct Channels {
-    VI32 c0, c1, c2;
-    VI16 open;  // in the low half of each 32-bit lane
+    VI32 c0, c1, c2;  // 1024 + q
+    VI32 open;        // zero where a channel's numerator is a whole multiple
 };
 
-// Two channels of each pixel as a 16-bit pair, and the one left with nothing (the
-// constant term's 16 goes beside it): the first two and the third, or the last two and
-// the first.
+// Two channels of each pixel as a 16-bit pair, and the one left beside a zero: the
+// first two and the third, or the last two and the first. The formulas' constant terms
+// go into the quotient's addend.
 alignas(16) constexpr std::uint8_t kFirstTwo[16] = {0, kZero, 1, kZero, 3, kZero, 4,  kZero,
                                                     6, kZero, 7, kZero, 9, kZero, 10, kZero};
 alignas(16) constexpr std::uint8_t kThird[16] = {2, kZero, kZero, kZero, 5,  kZero, kZero, kZero,
@@ -118,40 +134,36 @@ alignas(16) constexpr std::uint8_t kLastTwo[16] = {1, kZero, 2, kZero, 4,  kZero
 alignas(16) constexpr std::uint8_t kFirst[16] = {0, kZero, kZero, kZero, 3, kZero, kZero, kZero,
                                                  6, kZero, kZero, kZero, 9, kZero, kZero, kZero};
 
-// Forward from the pairs (blue, green) and (red, 16). Every numerator lies within
+// Forward from the pairs (blue, green) and (red, 0). Every numerator lies within
 // 16000..240000, so every quotient is a byte.
 struct Forward : ForwardRule {
     static constexpr const std::uint8_t* kPair = kFirstTwo;
     static constexpr const std::uint8_t* kSingle = kThird;
-    HWY_INLINE static Channels Apply(VI16 bg, VI16 r16, VI16 thousand) {
+    HWY_INLINE static Channels Apply(VI16 bg, VI16 r0) {
         Channels out{};
-        out.open = hn::Zero(DI16());
-        out.c2 = Quotient(Numerator(bg, Pair(98, 504), r16, Pair(257, 16000 / 16)), out.open, thousand);      // Y
-        out.c1 = Quotient(Numerator(bg, Pair(-71, -368), r16, Pair(439, 128000 / 16)), out.open, thousand);   // Cr
-        out.c0 = Quotient(Numerator(bg, Pair(439, -291), r16, Pair(-148, 128000 / 16)), out.open, thousand);  // Cb
+        out.c2 = Quotient<16000, true>(Numerator(bg, Pair(98, 504), r0, Pair(257, 0)), out.open);  // Y
+        out.c1 = Quotient<128000>(Numerator(bg, Pair(-71, -368), r0, Pair(439, 0)), out.open);     // Cr
+        out.c0 = Quotient<128000>(Numerator(bg, Pair(439, -291), r0, Pair(-148, 0)), out.open);    // Cb
         return out;
     }
 };
 
-// Inverse from the pairs (Cr, Y) and (Cb, 16): r = 1164 Y + 1596 Cr - 16 x 1164 -
-// 128 x 1596, and so on; red, which has no Cb, takes one multiply-add and its constant.
-// The numerators run from -222912 to 534355, blue's alone past 511999, so blue's alone
-// is held below 256000; the quotient's range and the saturating packs to bytes take
-// the place of the rest of a clamp.
+// Inverse from the pairs (Cr, Y) and (Cb, 0): r = 1164 Y + 1596 Cr - 16 x 1164 -
+// 128 x 1596, and so on; red, which has no Cb, takes one multiply-add.
+// The numerators run from -222912 to 534355; the quotient's range and the saturating
+// packs to bytes take the place of a clamp.
 struct Inverse : InverseRule {
     static constexpr const std::uint8_t* kPair = kLastTwo;
     static constexpr const std::uint8_t* kSingle = kFirst;
-    HWY_INLINE static Channels Apply(VI16 crY, VI16 cb16, VI16 thousand) {
+    HWY_INLINE static Channels Apply(VI16 crY, VI16 cb0) {
         const DI32 d32;
         Channels out{};
-        out.open = hn::Zero(DI16());
         VI32 odd = hn::Zero(d32);
         const VI32 red = hn::RearrangeToOddPlusEven(
-            hn::ReorderWidenMulAccumulate(d32, crY, Pair(1596, 1164), hn::Set(d32, -222912), odd), odd);
-        out.c2 = Quotient(red, out.open, thousand);
-        out.c1 = Quotient(Numerator(crY, Pair(-813, 1164), cb16, Pair(-392, 135616 / 16)), out.open, thousand);
-        const VI32 blue = Numerator(crY, Pair(0, 1164), cb16, Pair(2017, -276800 / 16));
-        out.c0 = Quotient(hn::Min(blue, hn::Set(d32, 255999)), out.open, thousand);
+            hn::ReorderWidenMulAccumulate(d32, crY, Pair(1596, 1164), hn::Zero(d32), odd), odd);
+        out.c2 = Quotient<-222912, true>(red, out.open);
+        out.c1 = Quotient<135616>(Numerator(crY, Pair(-813, 1164), cb0, Pair(-392, 0)), out.open);
+        out.c0 = Quotient<-276800>(Numerator(crY, Pair(0, 1164), cb0, Pair(2017, 0)), out.open);
         return out;
     }
 };
@@ -180,8 +192,11 @@ HWY_INLINE VU8 PackBytes(VI16 a, VI16 b) {
 
 // Four pixels' bytes a block, from 12 bytes of each block's 16 on, as 32-bit lanes.
 alignas(64) constexpr std::int32_t kSpread[16] = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11};
-// Bytes of a block (c0 x 4, c1 x 4, c2 x 4, c2 x 4) back to four stored pixels.
+// Bytes of a block (c0 x 4, c1 x 4, then c2 x 4 of the first vector and of the second)
+// back to four stored pixels of the first vector and of the second.
 alignas(16) constexpr std::uint8_t kGather[16] = {0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, kZero, kZero, kZero, kZero};
+alignas(16) constexpr std::uint8_t kGatherSecond[16] = {0,  4, 12, 1,  5,     13,    2,     6,
+                                                        14, 3, 7,  15, kZero, kZero, kZero, kZero};
 // For vectors of 4, 8 and 16 lanes; the lanes past the pixels' bytes are not stored.
 template <std::size_t Lanes>
 struct Join;
@@ -198,43 +213,82 @@ struct Join<16> {
     alignas(64) static constexpr std::int32_t kLanes[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
 };
 
-// Converts the vector's worth of pixels at `at`, reading a whole vector of bytes there
-// (a quarter more than the pixels' own) and writing only the pixels' bytes. The bytes
-// read are kept in `original`, and the open pixels are returned, one bit a pixel, for
-// the caller to give the rule's bytes.
+// Splits the pixels at `at` into the formula's 16-bit pairs and works their channels.
 template <class Formula>
-HWY_INLINE unsigned ConvertGroup(std::uint8_t* HWY_RESTRICT at, VI16 thousand, std::uint8_t* HWY_RESTRICT original) {
+HWY_INLINE Channels ConvertVector(hn::Vec<DU8> raw) {
     const DU8 d8;
     const DI16 d16;
     const DI32 d32;
-    const hn::Half<DU8> h8;
-    const hn::Half<hn::Half<DU8>> q8;
-    const VU8 raw = hn::LoadU(d8, at);
     const VU8 spread = hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(d32, raw), hn::SetTableIndices(d32, kSpread)));
     const VI16 pair = hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, Formula::kPair)));
-    const VI16 single = hn::Or(hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, Formula::kSingle))),
-                               hn::BitCast(d16, hn::Set(d32, 16 << 16)));
-    const Channels c = Formula::Apply(pair, single, thousand);
-    const VU8 packed = PackBytes(hn::ReorderDemote2To(d16, c.c0, c.c1), hn::ReorderDemote2To(d16, c.c2, c.c2));
-    const VU8 pixels = hn::TableLookupBytesOr0(packed, hn::LoadDup128(d8, kGather));
+    const VI16 single = hn::BitCast(d16, hn::TableLookupBytesOr0(spread, hn::LoadDup128(d8, Formula::kSingle)));
+    return Formula::Apply(pair, single);
+}
+
+// Stores the four pixels a block of `bytes` picks with `gather`: exactly the pixels'
+// bytes, three quarters of a vector, as a half and a quarter.
+template <bool kWhole>
+HWY_INLINE void StorePixels(VU8 bytes, const std::uint8_t* gather, std::uint8_t* HWY_RESTRICT at) {
+    const DU8 d8;
+    const DI32 d32;
+    const hn::Half<DU8> h8;
+    const hn::Half<hn::Half<DU8>> q8;
+    const VU8 pixels = hn::TableLookupBytesOr0(bytes, hn::LoadDup128(d8, gather));
     const VU8 joined = hn::BitCast(
         d8,
         hn::TableLookupLanes(hn::BitCast(d32, pixels), hn::SetTableIndices(d32, Join<hn::MaxLanes(DI32())>::kLanes)));
-    hn::Store(raw, d8, original);
-    // Exactly the pixels' bytes: three quarters of a vector, a half and a quarter.
+    if (kWhole) {
+        hn::StoreU(joined, d8, at);
+        return;
+    }
     hn::StoreU(hn::LowerHalf(h8, joined), h8, at);
     hn::StoreU(hn::LowerHalf(q8, hn::UpperHalf(h8, joined)), q8, at + hn::Lanes(h8));
-    std::uint8_t bits[8] = {};  // one bit a pixel, at most 16
-    hn::StoreMaskBits(d32, hn::Lt(hn::ShiftLeft<16>(hn::BitCast(d32, c.open)), hn::Zero(d32)), bits);
-    return unsigned(bits[0]) | (unsigned(bits[1]) << 8);
 }
 
-// Gives the open pixels of a group at `at` their bytes by the rule itself, from the
-// group's original bytes.
+// Converts two vectors' worth of pixels at `at`, the second 3 x step bytes on, reading
+// a whole vector of bytes for each (a quarter more than the pixels' own) and writing
+// only the pixels' bytes. The bytes read are kept in `original`, side by side as they
+// lie in the row, and the pixels to open are returned, one bit a pixel: the two
+// vectors' tests are joined lane by lane, so a lane open in either opens the pixel at
+// that place in both.
 template <class Formula>
-HWY_NOINLINE void WorkOpenPixels(const std::uint8_t* original, unsigned open, std::uint8_t* HWY_RESTRICT at) {
+HWY_INLINE std::uint64_t ConvertPair(std::uint8_t* HWY_RESTRICT at, std::uint8_t* HWY_RESTRICT original) {
+    const DU8 d8;
+    const DI16 d16;
+    const DI32 d32;
+    const std::size_t second = 3 * hn::Lanes(d32);
+    const VU8 rawA = hn::LoadU(d8, at);
+    const VU8 rawB = hn::LoadU(d8, at + second);
+    const Channels a = ConvertVector<Formula>(rawA);
+    const Channels b = ConvertVector<Formula>(rawB);
+    // Blocks of (c0, c1) of each vector and (c2 of the first, c2 of the second), as
+    // 16-bit q: 1024 + q fits in 16 bits, and the saturating subtraction makes the
+    // quotients below zero 0.
+    const VI16 offset = hn::Set(d16, 1024);
+    const auto quotients = [&](VI32 x, VI32 y) {
+        return hn::BitCast(d16,
+                           hn::SaturatedSub(hn::BitCast(hn::RebindToUnsigned<DI16>(), hn::ReorderDemote2To(d16, x, y)),
+                                            hn::BitCast(hn::RebindToUnsigned<DI16>(), offset)));
+    };
+    const VI16 third = quotients(a.c2, b.c2);
+    // The first vector's stray quarter falls on the second's pixels, already read and
+    // written next.
+    StorePixels<true>(PackBytes(quotients(a.c0, a.c1), third), kGather, at);
+    StorePixels<false>(PackBytes(quotients(b.c0, b.c1), third), kGatherSecond, at + second);
+    hn::Store(rawA, d8, original);
+    hn::StoreU(rawB, d8, original + second);
+    std::uint8_t bits[8] = {};  // one bit a lane, at most 16
+    hn::StoreMaskBits(d32, hn::Eq(hn::Min(a.open, b.open), hn::Zero(d32)), bits);
+    const std::uint64_t lanes = std::uint64_t(bits[0]) | (std::uint64_t(bits[1]) << 8);
+    return lanes | (lanes << hn::Lanes(d32));
+}
+
+// Gives the open pixels of a pair at `at` their bytes by the rule itself, from the
+// pair's original bytes.
+template <class Formula>
+HWY_NOINLINE void WorkOpenPixels(const std::uint8_t* original, std::uint64_t open, std::uint8_t* HWY_RESTRICT at) {
     for (; open != 0; open &= open - 1) {
-        const std::size_t x = static_cast<std::size_t>(__builtin_ctz(open));
+        const std::size_t x = static_cast<std::size_t>(__builtin_ctzll(open));
         const std::uint8_t* p = original + 3 * x;
         const Rgb exact = Formula::Rule(Rgb{p[2], p[1], p[0]});
         at[3 * x] = exact.blue;
@@ -243,49 +297,50 @@ HWY_NOINLINE void WorkOpenPixels(const std::uint8_t* original, unsigned open, st
     }
 }
 
-// Groups are converted a run at a time with no branch on their open pixels: each
-// group's original bytes go to the next slot of `saved`, which only a group with an
-// open pixel keeps, and the kept groups get the rule's bytes once the run is done.
-// (A branch for each group mispredicts on noise and made the loop keep its constants
-// in memory: a third of the time.)
-constexpr std::size_t kRunGroups = 128;
+// Pairs are converted a run at a time with no branch on their open pixels: each pair's
+// original bytes go to the next slot of `saved`, which only a pair with an open pixel
+// keeps, and the kept pairs get the rule's bytes once the run is done. (A branch for
+// each group mispredicts on noise and made the loop keep its constants in memory: a
+// third of the time.)
+constexpr std::size_t kRunPairs = 64;
 
-// `thousand` is 1000, an argument so that the compiler keeps one multiply where it
-// would otherwise build the constant's product from five shifts and additions.
 template <class Formula>
-HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t thousand) {
+HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels) {
     const std::size_t bytes = hn::Lanes(DU8());
-    const std::size_t step = bytes / 4;  // pixels a vector
-    const VI16 k = Pair(static_cast<std::int16_t>(thousand), 0);
-    HWY_ALIGN std::uint8_t saved[kRunGroups][HWY_MAX_BYTES];
-    // The kept groups' open pixels (low half) and their place in the run (high half),
-    // one store a group.
-    std::uint64_t kept[kRunGroups];
-    // A group reads a whole vector of bytes, which must lie inside the row.
-    std::size_t groups = 3 * pixels >= bytes ? (3 * pixels - bytes) / (3 * step) + 1 : 0;
+    const std::size_t step = 2 * bytes / 4;  // pixels a pair
+    HWY_ALIGN std::uint8_t saved[kRunPairs][2 * HWY_MAX_BYTES];
+    // The kept pairs' open pixels and their place in the run, one store a pair.
+    struct Kept {
+        std::uint64_t open;
+        std::size_t pair;
+    } kept[kRunPairs];
+    // A pair reads up to a whole vector past its first 3 x step / 2 bytes, which must
+    // lie inside the row.
+    const std::size_t reach = 3 * step / 2 + bytes;
+    std::size_t pairs = 3 * pixels >= reach ? (3 * pixels - reach) / (3 * step) + 1 : 0;
     std::size_t x = 0;
-    while (groups != 0) {
-        const std::size_t run = std::min(groups, kRunGroups);
+    while (pairs != 0) {
+        const std::size_t run = std::min(pairs, kRunPairs);
         std::uint8_t* const start = row + 3 * x;
         std::size_t count = 0;
         for (std::size_t g = 0; g < run; ++g) {
-            const unsigned bits = ConvertGroup<Formula>(start + 3 * step * g, k, saved[count]);
-            kept[count] = (std::uint64_t(g) << 32) | bits;
-            count += bits != 0;
+            const std::uint64_t open = ConvertPair<Formula>(start + 3 * step * g, saved[count]);
+            kept[count] = Kept{open, g};
+            count += open != 0;
         }
         for (std::size_t i = 0; i < count; ++i) {
-            WorkOpenPixels<Formula>(saved[i], unsigned(kept[i]), start + 3 * step * (kept[i] >> 32));
+            WorkOpenPixels<Formula>(saved[i], kept[i].open, start + 3 * step * kept[i].pair);
         }
-        groups -= run;
+        pairs -= run;
         x += run * step;
     }
     // The rest, worked in a copy padded with zeros.
     for (; x < pixels; x += step) {
         const std::size_t count = std::min(step, pixels - x);
-        HWY_ALIGN std::uint8_t part[HWY_MAX_BYTES] = {};
+        HWY_ALIGN std::uint8_t part[2 * HWY_MAX_BYTES] = {};
         std::memcpy(part, row + 3 * x, 3 * count);
-        const unsigned bits = ConvertGroup<Formula>(part, k, saved[0]);
-        WorkOpenPixels<Formula>(saved[0], bits, part);
+        const std::uint64_t open = ConvertPair<Formula>(part, saved[0]);
+        WorkOpenPixels<Formula>(saved[0], open, part);
         std::memcpy(row + 3 * x, part, 3 * count);
     }
 }
@@ -294,19 +349,11 @@ HWY_INLINE void ConvertRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, s
 }  // namespace
 
 #if HWY_TARGET == HWY_SCALAR
-void ForwardRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t k) {
-    ConvertRow<ForwardRule>(row, pixels, k);
-}
-void InverseRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t k) {
-    ConvertRow<InverseRule>(row, pixels, k);
-}
+void ForwardRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels) { ConvertRow<ForwardRule>(row, pixels); }
+void InverseRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels) { ConvertRow<InverseRule>(row, pixels); }
 #else
-void ForwardRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t k) {
-    ConvertRow<Forward>(row, pixels, k);
-}
-void InverseRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels, std::int32_t k) {
-    ConvertRow<Inverse>(row, pixels, k);
-}
+void ForwardRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels) { ConvertRow<Forward>(row, pixels); }
+void InverseRow(std::uint8_t* HWY_RESTRICT row, std::size_t pixels) { ConvertRow<Inverse>(row, pixels); }
 #endif
 
 }  // namespace HWY_NAMESPACE
@@ -319,8 +366,8 @@ namespace talo {
 HWY_EXPORT(ForwardRow);
 HWY_EXPORT(InverseRow);
 
-void RgbToYCbCrRow(std::uint8_t* row, std::size_t pixels) { HWY_DYNAMIC_DISPATCH(ForwardRow)(row, pixels, 1000); }
-void YCbCrToRgbRow(std::uint8_t* row, std::size_t pixels) { HWY_DYNAMIC_DISPATCH(InverseRow)(row, pixels, 1000); }
+void RgbToYCbCrRow(std::uint8_t* row, std::size_t pixels) { HWY_DYNAMIC_DISPATCH(ForwardRow)(row, pixels); }
+void YCbCrToRgbRow(std::uint8_t* row, std::size_t pixels) { HWY_DYNAMIC_DISPATCH(InverseRow)(row, pixels); }
 
 }  // namespace talo
 #endif
