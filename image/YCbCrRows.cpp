@@ -245,12 +245,18 @@ HWY_INLINE void StorePixels(VU8 bytes, const std::uint8_t* gather, std::uint8_t*
     hn::StoreU(hn::LowerHalf(q8, hn::UpperHalf(h8, joined)), q8, at + hn::Lanes(h8));
 }
 
+// The lanes whose channels hold a whole multiple, one bit a lane (at most 16).
+HWY_INLINE std::uint64_t OpenLanes(VI32 open) {
+    const DI32 d32;
+    std::uint8_t bits[8] = {};
+    hn::StoreMaskBits(d32, hn::Eq(open, hn::Zero(d32)), bits);
+    return std::uint64_t(bits[0]) | (std::uint64_t(bits[1]) << 8);
+}
+
 // Converts two vectors' worth of pixels at `at`, the second 3 x step bytes on, reading
 // a whole vector of bytes for each (a quarter more than the pixels' own) and writing
 // only the pixels' bytes. The bytes read are kept in `original`, side by side as they
-// lie in the row, and the pixels to open are returned, one bit a pixel: the two
-// vectors' tests are joined lane by lane, so a lane open in either opens the pixel at
-// that place in both.
+// lie in the row, and the pixels to open are returned, one bit a pixel.
 template <class Formula>
 HWY_INLINE std::uint64_t ConvertPair(std::uint8_t* HWY_RESTRICT at, std::uint8_t* HWY_RESTRICT original) {
     const DU8 d8;
@@ -277,10 +283,7 @@ HWY_INLINE std::uint64_t ConvertPair(std::uint8_t* HWY_RESTRICT at, std::uint8_t
     StorePixels<false>(PackBytes(quotients(b.c0, b.c1), third), kGatherSecond, at + second);
     hn::Store(rawA, d8, original);
     hn::StoreU(rawB, d8, original + second);
-    std::uint8_t bits[8] = {};  // one bit a lane, at most 16
-    hn::StoreMaskBits(d32, hn::Eq(hn::Min(a.open, b.open), hn::Zero(d32)), bits);
-    const std::uint64_t lanes = std::uint64_t(bits[0]) | (std::uint64_t(bits[1]) << 8);
-    return lanes | (lanes << hn::Lanes(d32));
+    return OpenLanes(a.open) | (OpenLanes(b.open) << hn::Lanes(d32));
 }
 
 // Gives the open pixels of a pair at `at` their bytes by the rule itself, from the
