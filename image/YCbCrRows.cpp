@@ -11,23 +11,26 @@
 //
 // Each 128-bit block of a vector takes four pixels: one lane permute spreads their
 // twelve bytes to the blocks, two byte shuffles make 16-bit pairs of them, (first,
-// second) channel and (third, 0) forward, (second, third) and (first, 0) backward,
-// and one pairwise multiply-add each (pmaddwd on x86) gives the numerators' products
-// in 32-bit lanes. The quotient is floored without a division, by one float for each
-// numerator n = products + constant: x = products x 0.001 + (constant / 1000 + 1024 +
-// 2^-11), one multiply-add. Every x from the numerators here (|n| < 535000) lies in
-// [512, 2048) and in [1024, 2048) for n >= 0, where a float keeps 13 bits below the
-// point. The products convert exactly (below 2^24); 0.001 as a float, the addend, the
-// product and the sum are each rounded once at most (the product and sum in one
-// rounding where the target fuses them), which puts x within 2.1e-4 of n / 1000 + 1024 +
-// 2^-11. For n = 1000 q + f with 0 <= f < 1000, q >= 0, the exact fraction f / 1000 +
-// 2^-11 lies in [0.00048, 0.99949], so x's fraction stays inside (0, 1): x truncates to
-// exactly 1024 + q, and x's low 13 bits (its fraction in 1/8192ths) are 2..6 where f is
-// 0 and at least 10 elsewhere, so the ten bits above the lowest three are zero exactly
-// where n is a whole multiple. Below zero x stays under 1024 and truncates to at most
-// 1023: the saturating subtraction of 1024 and the packs to bytes make that 0, as they
-// make every q from 256 on 255. Every step is exact or rounded once in the way IEEE
-// arithmetic fixes, so every target gives the same bytes.
+// second) channel and (third, 0) forward, (second, third) and (first, third)
+// backward, and pairwise multiply-adds of those (pmaddwd on x86, one or two a
+// channel) give the numerators' products in 32-bit lanes.
+//
+// The quotient is floored without a division, by one float for each numerator
+// n = products + constant: x = products x 0.001 + (constant / 1000 + 1024 + 2^-11),
+// one multiply-add. Every x from the numerators here (|n| < 535000, products below
+// 812000) lies in [512, 2048), and in [1024, 2048) for n >= 0, where a float keeps 13
+// bits below the point. The products convert exactly (below 2^24); 0.001 as a float,
+// the addend, the product and the sum are each rounded once at most (the product and
+// the sum in one rounding where the target fuses them), which puts x within 2.1e-4 of
+// n / 1000 + 1024 + 2^-11. For n = 1000 q + f with 0 <= f < 1000 and q >= 0, the exact
+// fraction f / 1000 + 2^-11 lies in [0.00048, 0.99949], so x's fraction stays inside
+// (0, 1): x truncates to exactly 1024 + q, and x's low 13 bits (its fraction in
+// 1/8192ths) are 2..6 where f is 0 and at least 10 elsewhere, so the ten bits above
+// the lowest three are zero exactly where n is a whole multiple. Below zero x stays
+// under 1024 and truncates to at most 1023: the saturating subtraction of 1024 and the
+// packs to bytes make that 0, as they make every q from 256 on 255. Every step is
+// exact or rounded once as IEEE arithmetic fixes it, so every target gives the same
+// bytes.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "image/YCbCrRows.cpp"
@@ -122,17 +125,17 @@ struct Channels {
     VI32 open;        // zero where a channel's numerator is a whole multiple
 };
 
-// Two channels of each pixel as a 16-bit pair, and the one left beside a zero: the
-// first two and the third, or the last two and the first. The formulas' constant terms
-// go into the quotient's addend.
+// Channels of each pixel as 16-bit pairs: the first two and the third beside a zero
+// forward, the last two and the first with the third backward. The formulas' constant
+// terms go into the quotient's addend.
 alignas(16) constexpr std::uint8_t kFirstTwo[16] = {0, kZero, 1, kZero, 3, kZero, 4,  kZero,
                                                     6, kZero, 7, kZero, 9, kZero, 10, kZero};
 alignas(16) constexpr std::uint8_t kThird[16] = {2, kZero, kZero, kZero, 5,  kZero, kZero, kZero,
                                                  8, kZero, kZero, kZero, 11, kZero, kZero, kZero};
 alignas(16) constexpr std::uint8_t kLastTwo[16] = {1, kZero, 2, kZero, 4,  kZero, 5,  kZero,
                                                    7, kZero, 8, kZero, 10, kZero, 11, kZero};
-alignas(16) constexpr std::uint8_t kFirst[16] = {0, kZero, kZero, kZero, 3, kZero, kZero, kZero,
-                                                 6, kZero, kZero, kZero, 9, kZero, kZero, kZero};
+alignas(16) constexpr std::uint8_t kFirstAndThird[16] = {0, kZero, 2, kZero, 3, kZero, 5,  kZero,
+                                                         6, kZero, 8, kZero, 9, kZero, 11, kZero};
 
 // Forward from the pairs (blue, green) and (red, 0). Every numerator lies within
 // 16000..240000, so every quotient is a byte.
@@ -148,22 +151,25 @@ struct Forward : ForwardRule {
     }
 };
 
-// Inverse from the pairs (Cr, Y) and (Cb, 0): r = 1164 Y + 1596 Cr - 16 x 1164 -
-// 128 x 1596, and so on; red, which has no Cb, takes one multiply-add.
+// Inverse from the pairs (Cr, Y) and (Cb, Y): r = 1164 Y + 1596 Cr - 16 x 1164 -
+// 128 x 1596, and so on; red and blue take one multiply-add each, green two.
 // The numerators run from -222912 to 534355; the quotient's range and the saturating
 // packs to bytes take the place of a clamp.
 struct Inverse : InverseRule {
     static constexpr const std::uint8_t* kPair = kLastTwo;
-    static constexpr const std::uint8_t* kSingle = kFirst;
-    HWY_INLINE static Channels Apply(VI16 crY, VI16 cb0) {
+    static constexpr const std::uint8_t* kSingle = kFirstAndThird;
+    HWY_INLINE static Channels Apply(VI16 crY, VI16 cbY) {
         const DI32 d32;
         Channels out{};
         VI32 odd = hn::Zero(d32);
         const VI32 red = hn::RearrangeToOddPlusEven(
             hn::ReorderWidenMulAccumulate(d32, crY, Pair(1596, 1164), hn::Zero(d32), odd), odd);
         out.c2 = Quotient<-222912, true>(red, out.open);
-        out.c1 = Quotient<135616>(Numerator(crY, Pair(-813, 1164), cb0, Pair(-392, 0)), out.open);
-        out.c0 = Quotient<-276800>(Numerator(crY, Pair(0, 1164), cb0, Pair(2017, 0)), out.open);
+        out.c1 = Quotient<135616>(Numerator(crY, Pair(-813, 1164), cbY, Pair(-392, 0)), out.open);
+        odd = hn::Zero(d32);
+        const VI32 blue = hn::RearrangeToOddPlusEven(
+            hn::ReorderWidenMulAccumulate(d32, cbY, Pair(2017, 1164), hn::Zero(d32), odd), odd);
+        out.c0 = Quotient<-276800>(blue, out.open);
         return out;
     }
 };
