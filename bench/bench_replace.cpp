@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 struct Size {
     std::int32_t width, height;
 };
-constexpr Size kSizes[] = {{1024, 683}, {4000, 3000}};  // a photo; a 36 MB picture
+constexpr Size kSizes[] = {{1024, 683}, {4000, 3000}, {64, 48}};  // a photo; a 36 MB picture; an icon's size
 
 class Folder {
 public:
@@ -138,7 +138,7 @@ void BM_WriteNew(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->ArgName("size")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+    b->ArgName("size")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 }
 BENCHMARK(BM_SaveBmpReplacing)->Apply(Sizes);
 BENCHMARK(BM_WriteFsyncNew)->Apply(Sizes);
@@ -163,7 +163,7 @@ std::string FileSystemKind(const fs::path& path) {
 int main(int argc, char** argv) {
     talo_bench::AddMachineContext();
     benchmark::AddCustomContext("file system", FileSystemKind(TheFolder().Path()));
-    benchmark::AddCustomContext("sizes", "size:0 1024x683 (2.1 MB), size:1 4000x3000 (36 MB)");
+    benchmark::AddCustomContext("sizes", "size:0 1024x683 (2.1 MB), size:1 4000x3000 (36 MB), size:2 64x48 (9 KB)");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

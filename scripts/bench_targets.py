@@ -117,7 +117,7 @@ def main(paths):
     if turns:
         rows.append(("SaveBmp 24-bit, replacing (flushed), vs write(), taking turns", f"{turns['save_ms']:.1f} ms",
                      f"{turns['write_ms']:.1f} ms", f"{turns['save_speed_ratio']:.2f}x", "(info)"))
-    for size, label in ((0, "1024x683"), (1, "4000x3000")):
+    for size, label in ((2, "64x48"), (0, "1024x683"), (1, "4000x3000")):
         suffix = f"/size:{size}/min_time:1.000/real_time"
         faster(f"SaveBmp new file vs write(), {label}", "BM_SaveBmpNew" + suffix, "BM_WriteNew" + suffix, 0.9)
         info(f"SaveBmp replacing vs write() + fsync(), {label}", "BM_SaveBmpReplacing" + suffix,
