@@ -1,4 +1,4 @@
-// The conversions' byte rule in exact integers, one vector of pixels a step.
+// The conversions' byte rule in exact arithmetic, two vectors of pixels a step.
 //
 // Each formula is a sum of bytes times coefficients of three decimals, so its exact
 // value is an integer numerator n over 1000: Y is (257 R + 504 G + 98 B + 16000) / 1000.
@@ -221,7 +221,7 @@ struct Join<16> {
 
 // Splits the pixels at `at` into the formula's 16-bit pairs and works their channels.
 template <class Formula>
-HWY_INLINE Channels ConvertVector(hn::Vec<DU8> raw) {
+HWY_INLINE Channels ConvertVector(VU8 raw) {
     const DU8 d8;
     const DI16 d16;
     const DI32 d32;
@@ -259,10 +259,10 @@ HWY_INLINE std::uint64_t OpenLanes(VI32 open) {
     return std::uint64_t(bits[0]) | (std::uint64_t(bits[1]) << 8);
 }
 
-// Converts two vectors' worth of pixels at `at`, the second 3 x step bytes on, reading
-// a whole vector of bytes for each (a quarter more than the pixels' own) and writing
-// only the pixels' bytes. The bytes read are kept in `original`, side by side as they
-// lie in the row, and the pixels to open are returned, one bit a pixel.
+// Converts two vectors' worth of pixels at `at`, the second three quarters of a vector
+// on, reading a whole vector of bytes for each (a quarter more than the pixels' own)
+// and writing only the pixels' bytes. The bytes read are kept in `original`, side by
+// side as they lie in the row, and the pixels to open are returned, one bit a pixel.
 template <class Formula>
 HWY_INLINE std::uint64_t ConvertPair(std::uint8_t* HWY_RESTRICT at, std::uint8_t* HWY_RESTRICT original) {
     const DU8 d8;
