@@ -63,6 +63,15 @@ std::uint64_t PixelPair(std::uint32_t a, std::uint32_t b) {
     StoreWhole(out + 16, (pair >> 32) | (pair << 16));
 }
 
+// pixels (at least one) of colour(i) as word stores, the last as three bytes, so the
+// pixel behind them keeps what it shows.
+template <class Colour>
+void StorePixels(std::uint8_t* out, std::size_t pixels, Colour colour) {
+    std::size_t i = 0;
+    for (; i + 1 < pixels; ++i, out += 3) StoreWhole(out, colour(i));
+    StoreLow(out, colour(i), 3);
+}
+
 // Where the codes draw: every row of the picture, or a window of rows that the
 // cursor moves on through the picture, a band at a time.
 class RleCanvas {
@@ -91,41 +100,24 @@ public:
     }
     // count pixels of index; RLE4 runs alternate a high and a low nibble.
     void Run(std::size_t count, std::uint8_t first, std::uint8_t second) {
-        const std::size_t from = m_x;
-        m_x += count;
-        if (PastLastRow() || from >= m_window.width) return;
-        const std::size_t to = std::min(m_x, m_window.width);
-        std::uint8_t* out = Row() + from * 3;
         const std::uint32_t colours[2] = {m_table[first], m_table[second]};
-        const std::size_t pixels = to - from;
-        if (pixels >= 8) {
+        Draw(count, [&](std::uint8_t* out, std::size_t pixels) {
+            if (pixels < 8) return StorePixels(out, pixels, [&](std::size_t i) { return colours[i & 1]; });
             // Eight pixels (three words) a step; the last step ends where the run ends,
             // over part of the one before it, so nothing behind the run is touched.
             const std::uint64_t even = PixelPair(colours[0], colours[1]);
             const std::uint64_t odd = PixelPair(colours[1], colours[0]);
-            std::size_t x = 0;
-            for (; x + 8 < pixels; x += 8) StoreEight(out + 3 * x, even);
+            for (std::size_t x = 0; x + 8 < pixels; x += 8) StoreEight(out + 3 * x, even);
             const std::size_t last = pixels - 8;
             StoreEight(out + 3 * last, last % 2 == 0 ? even : odd);
-            return;
-        }
-        // Word stores inside the run; its last pixel as three bytes, so the pixel behind
-        // the run keeps what it shows.
-        std::size_t x = from;
-        for (; x + 1 < to; ++x, out += 3) StoreWhole(out, colours[(x - from) & 1]);
-        StoreLow(out, colours[(x - from) & 1], 3);
+        });
     }
-    // count literal pixels, the i-th of index(i); stored as runs are.
+    // count literal pixels, the i-th of index(i).
     template <class Index>
     void Literals(std::size_t count, Index index) {
-        const std::size_t from = m_x;
-        m_x += count;
-        if (PastLastRow() || from >= m_window.width) return;
-        const std::size_t pixels = std::min(m_x, m_window.width) - from;
-        std::uint8_t* out = Row() + from * 3;
-        std::size_t i = 0;
-        for (; i + 1 < pixels; ++i, out += 3) StoreWhole(out, m_table[index(i)]);
-        StoreLow(out, m_table[index(i)], 3);
+        Draw(count, [&](std::uint8_t* out, std::size_t pixels) {
+            StorePixels(out, pixels, [&](std::size_t i) { return m_table[index(i)]; });
+        });
     }
 
 private:
@@ -137,6 +129,15 @@ private:
     }
     // Out of line and without the canvas, which the codes' loop keeps in registers.
     [[gnu::noinline]] static std::size_t MoveWindow(Mover& mover, std::size_t row) { return mover.MoveTo(row); }
+    // Moves the cursor count pixels on and has store(out, pixels) draw the part of them
+    // that lies in the row and the picture, if any.
+    template <class Store>
+    void Draw(std::size_t count, Store store) {
+        const std::size_t from = m_x;
+        m_x += count;
+        if (PastLastRow() || from >= m_window.width) return;
+        store(Row() + from * 3, std::min(m_x, m_window.width) - from);
+    }
 
     const BmpRows m_window;
     const std::size_t m_pictureRows;
@@ -183,7 +184,8 @@ void DrawRleCodes(CFile& file, BmpEncoding encoding, const BmpColourTable& table
             left -= got;
             if (rle4) {
                 const std::size_t pixels = std::min(2 * got, pixelsLeft);
-                canvas.Literals(pixels, [piece](std::size_t i) { return (piece[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 0x0F; });
+                canvas.Literals(pixels,
+                                [piece](std::size_t i) { return (piece[i / 2] >> (i % 2 == 0 ? 4 : 0)) & 0x0F; });
                 pixelsLeft -= pixels;
             } else {
                 canvas.Literals(got, [piece](std::size_t i) { return piece[i]; });
@@ -238,10 +240,8 @@ private:
 void FillBmpRows(const BmpRows& rows, std::uint32_t colour) {
     if (rows.count == 0 || rows.width == 0) return;
     // One row pixel by pixel, the others copies of it.
-    std::uint8_t* out = rows.pixels;
-    for (std::size_t x = 0; x + 1 < rows.width; ++x, out += 3) StoreWhole(out, colour);
-    StoreLow(out, colour, 3);
-    std::memset(out + 3, 0, rows.stride - rows.width * 3);
+    StorePixels(rows.pixels, rows.width, [colour](std::size_t) { return colour; });
+    std::memset(rows.pixels + rows.width * 3, 0, rows.stride - rows.width * 3);
     for (std::size_t r = 1; r < rows.count; ++r) std::memcpy(rows.pixels + r * rows.stride, rows.pixels, rows.stride);
 }
 
