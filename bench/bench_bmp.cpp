@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "bench/MachineContext.h"
+#include "bench/PeakMemory.h"
 #include "image/RgbImage.h"
 
 #if TALO_HAVE_STB
@@ -432,37 +433,20 @@ void BM_SaveBmpBesideWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveBmpBesideWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Peak resident memory of one load, beyond the image's own buffer. The kernel's peak
-// mark is reset to the current size first (clear_refs 5), so the rise is the load's
-// alone: its buffer, scratch rows and whatever else it touches. Not a timing.
-std::int64_t StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
-    }
-    return -1;
-}
-
+// Peak resident memory of one load, beyond the image's own buffer (bench/PeakMemory.h).
+// Not a timing.
 void BM_LoadBmpPeakMemory(benchmark::State& state) {
     const std::string& path = PathFor(state.range(0));
     double riseMiB = 0;
     double bufferMiB = 0;
     for (auto _ : state) {
-        std::ofstream reset("/proc/self/clear_refs");
-        reset << "5";
-        reset.close();
-        if (!reset) state.SkipWithError("cannot reset the peak mark (/proc/self/clear_refs)");
-        const std::int64_t before = StatusKiB("VmRSS");
-        {
+        if (!talo_bench::ResetPeakMemory()) state.SkipWithError("cannot reset the peak mark (/proc/self/clear_refs)");
+        riseMiB = talo_bench::PeakRiseMiB([&] {
             CRgbImage image;
             if (!image.LoadBmp(path.c_str())) state.SkipWithError("LoadBmp failed");
             bufferMiB = double(image.GetBufferSize()) / (1 << 20);
-        }
-        const std::int64_t peak = StatusKiB("VmHWM");
-        if (before < 0 || peak < 0) state.SkipWithError("no /proc/self/status");
-        riseMiB = double(peak - before) / 1024;
+        });
+        if (riseMiB < 0) state.SkipWithError("no /proc/self/status");
     }
     state.counters["buffer_MiB"] = bufferMiB;
     state.counters["peak_rise_MiB"] = riseMiB;

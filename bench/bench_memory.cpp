@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/MachineContext.h"
+#include "bench/PeakMemory.h"
 #include "formats/ImageDispatch.h"
 #include "image/RgbImage.h"
 #include "platform/File.h"
@@ -90,25 +91,16 @@ const std::string& PathFor(std::size_t kind) {
         }
     }
     const std::string path = Folder() + "/talo-bench-memory-" + std::to_string(::getpid()) + "." + kKinds[kind].name;
+    std::string& slot = paths[kind];  // empty where the file could not be written
     CFile file;
-    if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate)) return paths[kind] = "";
+    if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate)) return slot;
     EncodeOptions options;
     options.progressive = kKinds[kind].progressive;
     const bool written = kKinds[kind].format == ImageFormat::Raw
                              ? WriteRaw(image, file)
                              : EncodeImage(image, kKinds[kind].format, options, file).IsOk();
-    if (!written) return paths[kind] = "";
-    return paths[kind] = path;
-}
-
-std::int64_t StatusKiB(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::stoll(line.substr(prefix.size()));
-    }
-    return -1;
+    if (written) slot = path;
+    return slot;
 }
 
 double BufferMiB() { return double(std::int64_t{(kWidth * 3 + 3) / 4 * 4} * kHeight) / (1 << 20); }
@@ -119,17 +111,14 @@ void BM_DecodePeakInProcess(benchmark::State& state) {
     if (path.empty()) return state.SkipWithError("cannot write the file");
     double riseMiB = 0;
     for (auto _ : state) {
-        std::ofstream reset("/proc/self/clear_refs");
-        reset << "5";
-        reset.close();
-        if (!reset) return state.SkipWithError("cannot reset the peak mark (/proc/self/clear_refs)");
-        const std::int64_t before = StatusKiB("VmRSS");
-        {
+        if (!talo_bench::ResetPeakMemory())
+            return state.SkipWithError("cannot reset the peak mark (/proc/self/clear_refs)");
+        FormatResult result;
+        riseMiB = talo_bench::PeakRiseMiB([&] {
             CRgbImage image;
-            const FormatResult result = DecodeImageFile(path.c_str(), image, OptionsFor(kKinds[state.range(0)].format));
-            if (!result.IsOk()) return state.SkipWithError(result.cause.c_str());
-        }
-        riseMiB = double(StatusKiB("VmHWM") - before) / 1024;
+            result = DecodeImageFile(path.c_str(), image, OptionsFor(kKinds[state.range(0)].format));
+        });
+        if (!result.IsOk()) return state.SkipWithError(result.cause.c_str());
     }
     state.SetLabel(kKinds[state.range(0)].name);
     state.counters["file_MiB"] = double(std::filesystem::file_size(path)) / (1 << 20);
