@@ -1,17 +1,11 @@
 #include "tests/formats/CodecFiles.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "platform/File.h"
 
 namespace talo_test {
-
-std::string SystemPython() {
-    if (const char* named = std::getenv("TALO_PYTHON"); named != nullptr && *named != '\0') return named;
-    return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-}
 
 std::int64_t CountWrongPixels(const CRgbImage& image, const std::vector<std::uint8_t>& reference, std::int32_t width,
                               std::int32_t height) {

@@ -1,7 +1,6 @@
 #pragma once
-// What the formats suites share: the system's Python (which the distribution's Pillow
-// serves), a picture compared with raw RGB reference bytes, and files read through
-// the dispatch from bytes.
+// What the formats suites share: a picture compared with raw RGB reference bytes, and
+// files read through the dispatch from bytes.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,9 +11,6 @@
 #include "image/RgbImage.h"
 
 namespace talo_test {
-
-// /usr/bin/python3 where it exists; TALO_PYTHON overrides it.
-std::string SystemPython();
 
 // Pixels of image that differ from reference (RGB, top row first); -1 for another size.
 std::int64_t CountWrongPixels(const CRgbImage& image, const std::vector<std::uint8_t>& reference, std::int32_t width,

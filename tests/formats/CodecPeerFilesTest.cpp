@@ -17,6 +17,7 @@
 #include "image/RgbImage.h"
 #include "platform/File.h"
 #include "tests/formats/CodecFiles.h"
+#include "tests/support/PythonScript.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -38,15 +39,10 @@ public:
 TEST(CodecPeerFiles, FilesOfOtherToolsEqualPillowsDecoding) {
     const talo_test::ScratchDir dir;
     const std::string script = std::string(TALO_TEST_SOURCE_DIR) + "/formats/make_codec_files.py";
-    const std::string log = dir.File("make.log");
-    const std::string command =
-        talo_test::SystemPython() + " '" + script + "' '" + dir.Path().string() + "' 2>'" + log + "'";
-    const int status = std::system(command.c_str());
-    std::ifstream logIn(log);
-    const std::string notes((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << notes;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << notes;
-    if (!notes.empty()) std::cout << notes;
+    const talo_test::ScriptRun made = talo_test::RunPythonScript(script, dir.Path());
+    if (made.exitCode == 77) GTEST_SKIP() << made.errors;
+    ASSERT_EQ(made.exitCode, 0) << made.command << "\n" << made.errors;
+    if (!made.errors.empty()) std::cout << made.errors;
 
     std::ifstream manifest(dir.Path() / "manifest.tsv");
     int checked = 0;

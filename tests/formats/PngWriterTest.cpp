@@ -12,6 +12,7 @@
 #include "image/RgbImage.h"
 #include "platform/File.h"
 #include "tests/formats/CodecFiles.h"
+#include "tests/support/PythonScript.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,17 +13,10 @@
 #include "image/RgbImage.h"
 #include "tests/image/Ppm.h"
 #include "tests/support/BmpBytes.h"
+#include "tests/support/PythonScript.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The system's Python, which the distribution's Pillow serves; TALO_PYTHON overrides it.
-std::string Python() {
-    if (const char* named = std::getenv("TALO_PYTHON"); named != nullptr && *named != '\0') return named;
-    return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-}
 
 // The tools put an n-bit field's value v in the top bits of their 8-bit level; the
 // reader shows (v * 255 + (2^n - 1) / 2) / (2^n - 1).
@@ -40,14 +32,10 @@ void RescaleFields(Ppm& ref, const int (&bits)[3]) {
 TEST(BmpPeerFiles, FilesOfOtherToolsEqualTheirOwnDecoding) {
     const talo_test::ScratchDir dir;
     const std::string script = std::string(TALO_TEST_SOURCE_DIR) + "/image/make_peer_files.py";
-    const std::string log = dir.File("make.log");
-    const std::string command = Python() + " '" + script + "' '" + dir.Path().string() + "' 2>'" + log + "'";
-    const int status = std::system(command.c_str());
-    std::ifstream logIn(log);
-    const std::string notes((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << notes;
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command << "\n" << notes;
-    if (!notes.empty()) std::cout << notes;
+    const talo_test::ScriptRun made = talo_test::RunPythonScript(script, dir.Path());
+    if (made.exitCode == 77) GTEST_SKIP() << made.errors;
+    ASSERT_EQ(made.exitCode, 0) << made.command << "\n" << made.errors;
+    if (!made.errors.empty()) std::cout << made.errors;
 
     std::ifstream manifest(dir.Path() / "manifest.tsv");
     int checked = 0;
