@@ -28,6 +28,32 @@ bool HasHiddenName(const talo_test::ScratchDir& dir) {
     return false;
 }
 
+// Starts the tool in dir with args, its output and errors to /dev/null and the signals
+// a shell leaves at their defaults (whatever the test runner ignores: nohup, say); with
+// environment as its whole environment where one is given. Returns the child's pid.
+pid_t StartQuietly(const ScratchDir& dir, std::vector<std::string> args, std::vector<std::string> environment = {}) {
+    const bool ownEnvironment = !environment.empty();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    args.insert(args.begin(), TALO_IMAGE_EXE);
+    std::vector<char*> argv;
+    for (std::string& word : args) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null < 0 || ::chdir(dir.Path().c_str()) != 0) ::_exit(127);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
+        if (ownEnvironment) ::execve(TALO_IMAGE_EXE, argv.data(), envp.data());
+        else ::execv(TALO_IMAGE_EXE, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
 TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
     struct Case {
         const char* name;
@@ -53,17 +79,7 @@ TEST(Signal, InterruptedChartsLeaveNoStagedFileAndTheToolDiesByTheSignal) {
         const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
 
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null < 0 || ::chdir(dir.Path().c_str()) != 0) ::_exit(127);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            // As a shell starts it, whatever the test runner ignores (nohup, say).
-            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, SIG_DFL);
-            ::execl(TALO_IMAGE_EXE, TALO_IMAGE_EXE, "histogram", "in.bmp", "--charts", "p", nullptr);
-            ::_exit(127);
-        }
+        const pid_t child = StartQuietly(dir, {"histogram", "in.bmp", "--charts", "p"});
         ASSERT_GT(child, 0);
         // Bytes in the pipe: the red and blue charts are written and staged, without a
         // name, and the green one under way.
@@ -95,24 +111,7 @@ int RunSignalledOnWrite(const ScratchDir& dir, const std::vector<std::string>& a
                                          // A sanitizer runtime would otherwise insist on coming first.
                                          "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
     if (again) environment.push_back("TALO_SIGNAL_AGAIN=1");
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> words{TALO_IMAGE_EXE};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null < 0 || ::chdir(dir.Path().c_str()) != 0) ::_exit(127);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(s, SIG_DFL);
-        ::execve(TALO_IMAGE_EXE, argv.data(), envp.data());
-        ::_exit(127);
-    }
+    const pid_t child = StartQuietly(dir, args, environment);
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
     return status;
