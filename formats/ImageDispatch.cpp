@@ -35,6 +35,18 @@ FormatResult UnknownFormat() {
                                  "not a BMP, PNG, JPEG or PNM file (and not named .raw, for headerless data)");
 }
 
+// work(codec, format) with the codec of the format asked for, or else of the one the
+// file shows, under the guard that turns the file layer's errors into results.
+template <class Work>
+FormatResult WithCodec(CFile& file, std::string_view name, ImageFormat format, Work work) {
+    return Guarded(FormatCode::ReadError, [&] {
+        const ImageFormat chosen = format != ImageFormat::Unknown ? format : DetectFileFormat(file, name);
+        const CImageCodec* codec = CodecFor(chosen);
+        if (codec == nullptr) return UnknownFormat();
+        return work(*codec, chosen);
+    });
+}
+
 }  // namespace
 
 FormatResult CheckPictureSize(std::int64_t width, std::int64_t height, const DecodeOptions& options) {
@@ -74,34 +86,23 @@ ImageFormat DetectFormat(std::span<const std::uint8_t> head, std::string_view na
 
 FormatResult InspectImage(CFile& file, std::string_view name, ImageFormat format, const DecodeOptions& options,
                           ImageFacts& facts) {
-    return Guarded(FormatCode::ReadError, [&] {
-        const ImageFormat chosen = format != ImageFormat::Unknown ? format : DetectFileFormat(file, name);
-        facts = ImageFacts{};
+    facts = ImageFacts{};
+    return WithCodec(file, name, format, [&](const CImageCodec& codec, ImageFormat chosen) {
         facts.format = chosen;
-        const CImageCodec* codec = CodecFor(chosen);
-        if (codec == nullptr) return UnknownFormat();
-        return codec->Inspect(file, options, facts);
+        return codec.Inspect(file, options, facts);
     });
 }
 
 FormatResult DecodeImage(CFile& file, std::string_view name, ImageFormat format, const DecodeOptions& options,
                          CRgbImage& image) {
-    return Guarded(FormatCode::ReadError, [&] {
-        const ImageFormat chosen = format != ImageFormat::Unknown ? format : DetectFileFormat(file, name);
-        const CImageCodec* codec = CodecFor(chosen);
-        if (codec == nullptr) return UnknownFormat();
-        return codec->Decode(file, options, image);
-    });
+    return WithCodec(file, name, format,
+                     [&](const CImageCodec& codec, ImageFormat) { return codec.Decode(file, options, image); });
 }
 
 FormatResult DecodeImageBands(CFile& file, std::string_view name, ImageFormat format, const DecodeOptions& options,
                               CBandSink& sink) {
-    return Guarded(FormatCode::ReadError, [&] {
-        const ImageFormat chosen = format != ImageFormat::Unknown ? format : DetectFileFormat(file, name);
-        const CImageCodec* codec = CodecFor(chosen);
-        if (codec == nullptr) return UnknownFormat();
-        return codec->DecodeBands(file, options, sink);
-    });
+    return WithCodec(file, name, format,
+                     [&](const CImageCodec& codec, ImageFormat) { return codec.DecodeBands(file, options, sink); });
 }
 
 FormatResult DecodeImageFile(const char* path, CRgbImage& image, const DecodeOptions& options) {
